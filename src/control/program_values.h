@@ -1,0 +1,18 @@
+// The program-wide values. Each is zero when the program starts.
+#pragma once
+#include <stdint.h>
+
+enum {
+    exit_loop_count_reached = 0,
+    exit_key = 1,        // a key other than Escape, or Ctrl-C / Ctrl-Break
+    exit_escape = 2,
+    exit_error = 3,
+};
+
+enum { auto_mode_off = 0, auto_mode_on = 255 };
+
+extern int16_t exit_status;
+extern uint16_t auto_mode;
+extern int16_t loop_count;
+extern uint16_t saved_video_mode;
+extern int16_t picture_file;

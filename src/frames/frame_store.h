@@ -1,0 +1,34 @@
+// The frame store (twelve frames of 120 rows of 128 palette indices) and the
+// work block, both from DOS memory, and the loader of the picture file.
+#pragma once
+#include <stdint.h>
+
+#include "platform/far_memory.h"
+
+enum {
+    frame_width = 128,
+    frame_height = 120,
+    frame_bytes = frame_width * frame_height,  // 15,360
+    frame_count = 12,
+};
+const int32_t frame_store_bytes = (int32_t)frame_bytes * frame_count;  // 184,320
+const int32_t work_block_bytes = 64000;
+
+extern far_ptr frame_store;
+extern far_ptr work_block;
+
+// Asks DOS for size / 16 paragraphs; null when refused.
+far_ptr far_alloc(int32_t size);
+
+// Requests the frame store, then the work block (both requests are always
+// made). True when both were granted.
+bool reserve_buffers();
+
+enum load_result { load_ok, load_cannot_open, load_too_short, load_read_error };
+
+// Opens the picture file read-only, keeps its handle as the picture file
+// handle and reads its first 184,320 bytes into the frame store, a frame at
+// a time through the staging buffer. The file stays open on success. On
+// load_too_short, *bytes_held is how many bytes the file had; the file is
+// closed again on every failure after the open.
+load_result load_frames(const char* picture_name, int32_t* bytes_held);
