@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs what plovent needs on a Debian machine (only what is missing) and
+# builds it into build/. Pass --test to also install what the tests use.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
+          libchafa-dev libglib2.0-dev libsdl2-dev libgif-dev libtermkey-dev libstb-dev)
+if [[ "${1:-}" == --test ]]; then
+  packages+=(dosbox xvfb xdotool xauth tmux imagemagick)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"

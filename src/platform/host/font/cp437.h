@@ -1,0 +1,24 @@
+// Code page 437, the PC's character set, and its Unicode forms.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vpc {
+
+// The character the PC shows for byte b (0x00-0x1F as the PC's glyphs:
+// smiley, hearts, arrows ...; 0x7F the house).
+char32_t cp437_to_unicode(std::uint8_t b);
+
+// The CP437 byte for a Unicode character, when it has one.
+std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
+
+// UTF-8 text to CP437: each character with a CP437 form becomes that byte,
+// each other character (and each byte of invalid UTF-8) becomes '?'.
+std::string utf8_to_cp437(std::string_view utf8);
+
+// CP437 text to UTF-8, every byte as its shown character.
+std::string cp437_to_utf8(std::string_view cp437);
+
+}  // namespace vpc
