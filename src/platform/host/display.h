@@ -28,6 +28,9 @@ public:
     // Video memory or the DAC changed since the last call (at most 70 times
     // a second, in graphics mode only).
     virtual void present(const screen_view& screen) = 0;
+    // The program is ending at this tick (after its last present): a
+    // recorder closes its last frame here.
+    virtual void end_of_run(std::int64_t /*tick*/) {}
     // Called on every way out of the program, normal or not, before the
     // process ends: give back whatever was taken (terminal modes, windows).
     // Must be safe to call more than once and from a fatal-signal handler's
