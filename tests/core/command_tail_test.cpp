@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "control/command_tail.h"
+
+namespace {
+
+std::vector<std::string> split(const std::string& tail)
+{
+    std::vector<char> buffer(tail.size() + 1);
+    char* args[16];
+    int n = split_command_tail(tail.data(), (uint16_t)tail.size(), buffer.data(), (uint16_t)buffer.size(), args, 16);
+    return {args, args + n};
+}
+
+struct tail_case {
+    const char* tail;
+    std::vector<std::string> args;
+};
+
+class CommandTail : public ::testing::TestWithParam<tail_case> {};
+
+TEST_P(CommandTail, SplitsAsDosProgramsExpect)
+{
+    EXPECT_EQ(split(GetParam().tail), GetParam().args) << "tail: [" << GetParam().tail << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandTail,
+    ::testing::Values(
+        tail_case{"", {}},
+        tail_case{" \t ", {}},
+        tail_case{" PIC.RAW a 3", {"PIC.RAW", "a", "3"}},
+        tail_case{"\tPIC.RAW\t\ta", {"PIC.RAW", "a"}},
+        // the tail ends at its carriage return
+        tail_case{" PIC.RAW a\r 3 ignored", {"PIC.RAW", "a"}},
+        // quotes group blanks and are dropped; an empty pair is an empty argument
+        tail_case{" P a 3 \"Hello world\"", {"P", "a", "3", "Hello world"}},
+        tail_case{" \"\" a", {"", "a"}},
+        tail_case{" \" 8\"", {" 8"}},
+        // a closing quote does not end the argument
+        tail_case{" ab\"c d\"ef g", {"abc def", "g"}},
+        // an unclosed quote runs to the end of the tail
+        tail_case{" \"a b", {"a b"}},
+        // backslashes: ordinary unless they stand before a quote
+        tail_case{" C:\\PICS\\A.RAW", {"C:\\PICS\\A.RAW"}},
+        tail_case{" a\\\\\"b c\"", {"a\\b c"}},    // two before a quote: one, quote acts
+        tail_case{" a\\\"b", {"a\"b"}},            // one before a quote: literal quote
+        tail_case{" a\\\\\\\"b", {"a\\\"b"}},      // three: one backslash and a literal quote
+        tail_case{" \"a\\\" b\"", {"a\" b"}},      // escaped quote inside quoting
+        tail_case{" a\\\\ b", {"a\\\\", "b"}}));   // not before a quote: all kept
+
+TEST(CommandTailLimits, ArgumentsPastTheMostAreDropped)
+{
+    const std::string tail = " 1 2 3 4 5";
+    std::vector<char> buffer(tail.size() + 1);
+    char* args[3];
+    int n = split_command_tail(tail.data(), (uint16_t)tail.size(), buffer.data(), (uint16_t)buffer.size(), args, 3);
+    ASSERT_EQ(n, 3);
+    EXPECT_STREQ(args[2], "3");
+}
+
+TEST(CommandTailLimits, TheFullDosTailFitsInItsLengthPlusOne)
+{
+    // 127 bytes is the most DOS passes; every split must fit length + 1.
+    std::string tail;
+    for (int i = 0; i < 63; ++i) tail += " x";
+    tail += " ";
+    std::vector<char> buffer(tail.size() + 1, '#');
+    char* args[80];
+    int n = split_command_tail(tail.data(), (uint16_t)tail.size(), buffer.data(), (uint16_t)buffer.size(), args, 80);
+    ASSERT_EQ(n, 63);
+    EXPECT_STREQ(args[62], "x");
+}
+
+}  // namespace
