@@ -51,13 +51,13 @@ std::int64_t absolute_now() { return kind == clock_kind::virtual_ticks ? virtual
 
 }  // namespace
 
-std::int32_t tick_of_day(double seconds)
+double tick_of_day(double seconds)
 {
-    auto t = (std::int64_t)std::floor(seconds * ticks_per_second);
+    double t = seconds * ticks_per_second;
     if (t < 0) t = 0;
-    // A day is 1,573,042.97 ticks long, the BIOS counts to 1,573,040 only.
+    // A day is 1,573,042.97 ticks long; the BIOS counts to 1,573,039 only.
     if (t >= ticks_per_day) t = ticks_per_day - 1;
-    return (std::int32_t)t;
+    return t;
 }
 
 void clock_reset(clock_kind k, std::optional<std::int32_t> start_tick)
@@ -68,8 +68,7 @@ void clock_reset(clock_kind k, std::optional<std::int32_t> start_tick)
         std::int32_t t = *start_tick % ticks_per_day;
         start_exact = t < 0 ? t + ticks_per_day : t;
     } else {
-        start_exact = local_seconds_since_midnight() * ticks_per_second;
-        if (start_exact >= ticks_per_day) start_exact = ticks_per_day - 1;
+        start_exact = tick_of_day(local_seconds_since_midnight());
     }
     start_whole = (std::int64_t)std::floor(start_exact);
     virtual_now = start_whole;

@@ -24,7 +24,7 @@ double clock_seconds();
 // the real clock the host sleeps a moment.
 void idle_while_waiting();
 
-// The tick count since local midnight for a time of day in seconds.
-std::int32_t tick_of_day(double seconds_since_midnight);
+// Ticks since midnight, with their fraction, at a time of day in seconds.
+double tick_of_day(double seconds_since_midnight);
 
 }  // namespace vpc
