@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,12 +28,13 @@ constexpr int exit_error = 3;  // what the program itself ends with on an error
 // The controlling terminal, or -1 when the process has none.
 int open_controlling_terminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
 
-// fd is a terminal, and the same one as the controlling terminal.
+// fd is a terminal, and it is the controlling terminal of this process
+// (tcgetsid fails for any other terminal).
 bool is_the_terminal(int fd, int tty_fd)
 {
     if (tty_fd < 0 || !::isatty(fd)) return false;
-    struct stat a {}, b {};
-    return ::fstat(fd, &a) == 0 && ::fstat(tty_fd, &b) == 0 && a.st_rdev == b.st_rdev;
+    pid_t session = ::tcgetsid(fd);
+    return session != -1 && session == ::getsid(0);
 }
 
 }  // namespace
