@@ -149,6 +149,7 @@ void run_child(const run_options& options, const run_paths& paths)
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    if (options.customise) options.customise(setup);
     vpc::start_machine(std::move(setup));
     program_main((int)arguments.size(), argv.data());
 }

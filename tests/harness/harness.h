@@ -8,9 +8,14 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace vpc {
+struct machine_setup;
+}
 
 namespace plovent_test {
 
@@ -50,6 +55,9 @@ struct run_options {
     bool stderr_is_console = true;
     bool keep_screens = true;  // keep every presented screen
     int timeout_seconds = 30;
+    // Runs in the child just before the machine starts: add a display or a
+    // key source of your own, or change the setup.
+    std::function<void(vpc::machine_setup&)> customise;
 };
 
 struct screen_shot {

@@ -1,4 +1,5 @@
 // Whole runs that end on a key, a break or a key from standard input.
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -79,6 +80,22 @@ TEST(Break, CtrlCOrSigintDuringTheAnimationEndsWithStatus1AndTheModeRestored)
         EXPECT_EQ(r.standard_output, "      FAST                SLOW\r\nPlovent Quirasette\r\n");
         EXPECT_EQ(r.end_tick, 12);
     }
+}
+
+TEST(Break, ABreakFromTheKeyboardAtStartIsTakenAtTheFirstKeyPoll)
+{
+    run_result r = run_plovent({.picture = make_picture(), .args = {picture_arg, "a", "5"}, .keys = {ctrl_break(0)}});
+    EXPECT_EQ(r.exit_status, 1) << r.summary();
+    EXPECT_EQ(r.modes, there_and_back);
+    EXPECT_EQ(r.end_tick, 0);
+}
+
+TEST(Break, SigintBeforeTheHandlerIsInstalledKillsTheProgramAsInterrupted)
+{
+    // The harness delivers it at the first DOS call, during start-up.
+    run_result r = run_plovent({.picture = make_picture(), .args = {picture_arg, "a", "5"}, .keys = {interrupt(0)}});
+    EXPECT_EQ(r.signal, SIGINT) << r.summary();
+    EXPECT_EQ(r.exit_status, -1);
 }
 
 TEST(StandardInput, ItsBytesAreKeys)
