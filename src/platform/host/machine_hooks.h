@@ -1,5 +1,7 @@
 // What the services of the virtual PC share inside the machine.
 #pragma once
+#include <cstdint>
+
 #include "platform/host/machine.h"
 
 namespace vpc {
@@ -11,10 +13,6 @@ machine_observer* observer();
 // sources and shows the screen when it is due. This is how the machine
 // stays live on the program's one thread.
 void pump();
-
-}  // namespace vpc
-
-namespace vpc {
 
 // Ends the process with status (or hands the end to the run's owner).
 [[noreturn]] void end_process(std::uint8_t status);
