@@ -111,6 +111,19 @@ TEST(PictureFile, NamesThatCannotBeOpenedGiveTheMessageThenUsage)
     }
 }
 
+TEST(PictureFile, RedirectedStreamsTakeTheirMessagesWhileTheUsageStaysOnTheConsole)
+{
+    run_result r = run_plovent({.args = {"gone.raw"}, .stdout_is_console = false, .stderr_is_console = false});
+    EXPECT_EQ(r.exit_status, 3) << r.summary();
+    EXPECT_EQ(r.stderr_file, "Can't open \"gone.raw\" for input\n");  // the host's line end
+    EXPECT_EQ(r.stdout_file, "");
+    EXPECT_EQ(r.console, usage_text);
+
+    run_result memory = run_plovent({.memory_kib = 100, .stdout_is_console = false});
+    EXPECT_EQ(memory.stdout_file, "PC Memory is not large enough for program buffers\n");
+    EXPECT_EQ(memory.console, "");
+}
+
 TEST(PictureFile, ShortFileIsRefusedWithHowManyBytesItHeld)
 {
     for (std::size_t size : {std::size_t(0), std::size_t(1000), std::size_t(184319)}) {
