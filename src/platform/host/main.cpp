@@ -1,0 +1,106 @@
+// The native plovent: the program on a virtual PC of our own, shown in the
+// terminal or a window, optionally recorded.
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+#include "control/program.h"
+#include "platform/host/font/cp437.h"
+#include "platform/host/frontends/frontends.h"
+#include "platform/host/machine.h"
+#include "platform/host/recorder/gif_recorder.h"
+#include "platform/host/settings.h"
+#include "platform/host/stream_keys.h"
+
+namespace {
+
+constexpr int exit_error = 3;  // what the program itself ends with on an error
+
+[[noreturn]] void refuse(const std::string& why)
+{
+    std::fprintf(stderr, "plovent: %s\n", why.c_str());
+    std::exit(exit_error);
+}
+
+// The controlling terminal, or -1 when the process has none.
+int open_controlling_terminal() { return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); }
+
+// fd is a terminal, and it is the controlling terminal of this process
+// (tcgetsid fails for any other terminal).
+bool is_the_terminal(int fd, int tty_fd)
+{
+    if (tty_fd < 0 || !::isatty(fd)) return false;
+    pid_t session = ::tcgetsid(fd);
+    return session != -1 && session == ::getsid(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    vpc::settings config = vpc::read_settings(error);
+    if (!error.empty()) refuse(error);
+
+    int tty_fd = open_controlling_terminal();
+    bool have_terminal = tty_fd >= 0;
+
+    vpc::machine_setup setup;
+    setup.memory_kib = config.memory_kib;
+    setup.clock = config.clock;
+    setup.stdout_is_console = is_the_terminal(1, tty_fd);
+    setup.stderr_is_console = is_the_terminal(2, tty_fd);
+    // The console is the controlling terminal; with none, standard output.
+    setup.console_fd = have_terminal ? tty_fd : 1;
+    setup.console_is_terminal = have_terminal;
+
+    bool display_asked = config.display.has_value();
+    vpc::display_kind shown = config.display.value_or(have_terminal ? vpc::display_kind::terminal : vpc::display_kind::none);
+
+    vpc::front_end front;
+    if (shown == vpc::display_kind::terminal) {
+        if (!have_terminal) {
+            if (display_asked) refuse("PLOVENT_DISPLAY=terminal needs a terminal, and there is none");
+        } else {
+            front = vpc::make_terminal_front_end(tty_fd, config, error);
+            if (!front.screen && display_asked) refuse(error);
+            // Unasked, a terminal that cannot show the screen still runs the
+            // program; it is just not shown.
+            if (!front.screen) shown = vpc::display_kind::none;
+        }
+    } else if (shown == vpc::display_kind::window) {
+        front = vpc::make_window_front_end(config, error);
+        if (!front.screen) refuse(error);
+    }
+
+    std::unique_ptr<vpc::display> recorder;
+    if (!config.record_path.empty()) {
+        recorder = vpc::make_gif_recorder(config.record_path, error);
+        if (!recorder) refuse(error);
+    }
+
+    // Keys: standard input when it is a pipe or a file; the terminal when it
+    // is one (through the terminal front end when that shows the screen).
+    if (!::isatty(0)) {
+        setup.key_sources.push_back(vpc::make_stream_keys(0));
+    } else if (!(shown == vpc::display_kind::terminal && front.keys) && have_terminal) {
+        if (auto keys = vpc::make_terminal_keys(tty_fd, error)) setup.key_sources.push_back(std::move(keys));
+    }
+    if (front.keys) setup.key_sources.push_back(std::move(front.keys));
+    if (front.screen) setup.displays.push_back(std::move(front.screen));
+    if (recorder) setup.displays.push_back(std::move(recorder));
+
+    // The program sees its arguments as a DOS program does, in CP437; the
+    // picture name stays as given, since it names a host file.
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    for (int i = 0; i < argc; ++i) arguments.emplace_back(i >= 2 ? vpc::utf8_to_cp437(argv[i]) : std::string(argv[i]));
+    for (auto& a : arguments) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+
+    vpc::start_machine(std::move(setup));
+    program_main(argc, pointers.data());
+}

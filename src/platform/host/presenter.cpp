@@ -1,0 +1,80 @@
+// The screen is shown from inside the program's own DOS and BIOS calls, so
+// everything stays on the program's one thread: each call first pumps the
+// machine, which collects keys and, at most 70 times a second and only when
+// something changed, presents video memory and DAC to every display.
+#include "platform/host/presenter.h"
+
+#include "platform/host/address_space.h"
+#include "platform/host/bios_clock.h"
+#include "platform/host/bios_video.h"
+#include "platform/host/keyboard.h"
+#include "platform/host/machine_hooks.h"
+
+namespace vpc {
+namespace {
+
+std::vector<std::unique_ptr<display>> shown_on;
+bool presented_once = false;
+double last_present = 0;
+bool pumping = false;
+
+bool screen_changed() { return video_memory_changed() || dac_changed(); }
+
+void present_to_all()
+{
+    screen_view screen = current_screen();
+    clear_video_memory_changed();
+    clear_dac_changed();
+    presented_once = true;
+    last_present = clock_seconds();
+    for (auto& d : shown_on) d->present(screen);
+}
+
+}  // namespace
+
+void presenter_reset(std::vector<std::unique_ptr<display>> displays)
+{
+    shown_on = std::move(displays);
+    presented_once = false;
+    last_present = 0;
+}
+
+void present_pending()
+{
+    if (in_graphics() && screen_changed()) present_to_all();
+}
+
+void pump()
+{
+    // A display or key source may itself call back into the machine (a
+    // break raised while presenting): do not pump inside a pump.
+    if (pumping) return;
+    pumping = true;
+    poll_key_sources();
+    if (in_graphics() && screen_changed() &&
+        (!presented_once || clock_seconds() - last_present >= 1.0 / presents_per_second))
+        present_to_all();
+    pumping = false;
+}
+
+void displays_enter_graphics()
+{
+    for (auto& d : shown_on) d->enter_graphics();
+}
+
+void displays_leave_graphics()
+{
+    for (auto& d : shown_on) d->leave_graphics();
+}
+
+void displays_end_of_run()
+{
+    for (auto& d : shown_on) d->end_of_run(elapsed_ticks());
+}
+
+void displays_shut_down() noexcept
+{
+    for (auto& d : shown_on) d->shut_down();
+}
+
+}  // namespace vpc

@@ -1,0 +1,124 @@
+#include "command_line.h"
+
+#include "failure.h"
+
+namespace pack {
+
+const char usage_text[] =
+    "Usage: plovent-pack IMAGE... -o OUT [--dither none|ordered|fs]\n"
+    "       plovent-pack --demo OUT\n"
+    "       plovent-pack --unpack FILE DIR\n"
+    "\n"
+    "Makes a picture file for plovent: twelve frames of 128 x 120 pixels in\n"
+    "64 grey levels (184,320 bytes, no header).\n"
+    "\n"
+    "  IMAGE...          twelve PNG, GIF or JPEG images, one a frame, in order;\n"
+    "                    or one animated GIF, whose first twelve frames are used\n"
+    "  -o, --output OUT  the picture file to write\n"
+    "  --dither METHOD   none (nearest level, the default), ordered (8 x 8\n"
+    "                    Bayer) or fs (Floyd-Steinberg)\n"
+    "  --demo OUT        write the built-in demo animation to OUT\n"
+    "  --unpack FILE DIR write the frames of FILE as DIR/frame00.png .. frame11.png\n"
+    "  -h, --help        show this text\n"
+    "  --version         show the version\n"
+    "\n"
+    "Exit status: 0 done, 1 the output could not be written, 2 bad usage or input.\n";
+
+namespace {
+
+[[noreturn]] void usage_error(const std::string& message) {
+    throw failure(status_bad_input, message + " (see plovent-pack --help)");
+}
+
+dither_method dither_named(const std::string& name) {
+    if (name == "none") return dither_method::none;
+    if (name == "ordered") return dither_method::ordered;
+    if (name == "fs") return dither_method::floyd_steinberg;
+    usage_error("unknown dither method '" + name + "': use none, ordered or fs");
+}
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE".
+struct option_reader {
+    const std::vector<std::string>& args;
+    std::size_t& at;
+
+    bool matches(const std::string& arg, const char* name, std::string& value) {
+        const std::string n = name;
+        if (arg == n) {
+            if (at + 1 >= args.size()) usage_error("option " + n + " needs a value");
+            value = args[++at];
+            return true;
+        }
+        if (n.size() > 2 && arg.compare(0, n.size() + 1, n + "=") == 0) {
+            value = arg.substr(n.size() + 1);
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+command parse_command_line(const std::vector<std::string>& args) {
+    command c;
+    bool demo = false, unpack = false, output_given = false, dither_given = false, options_ended = false;
+    std::vector<std::string> operands;
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        const std::string& arg = args[at];
+        option_reader option{args, at};
+        std::string value;
+        if (options_ended || arg.empty() || arg[0] != '-' || arg == "-") {
+            operands.push_back(arg);
+        } else if (arg == "--") {
+            options_ended = true;
+        } else if (arg == "-h" || arg == "--help") {
+            c.what = action::show_help;
+            return c;
+        } else if (arg == "--version") {
+            c.what = action::show_version;
+            return c;
+        } else if (option.matches(arg, "-o", value) || option.matches(arg, "--output", value)) {
+            if (output_given) usage_error("more than one output given");
+            c.output = value;
+            output_given = true;
+        } else if (option.matches(arg, "--dither", value)) {
+            c.dither = dither_named(value);
+            dither_given = true;
+        } else if (arg == "--demo") {
+            demo = true;
+        } else if (arg == "--unpack") {
+            unpack = true;
+        } else {
+            usage_error("unknown option '" + arg + "'");
+        }
+    }
+
+    if (demo && unpack) usage_error("--demo and --unpack do not go together");
+    if (demo) {
+        if (dither_given) usage_error("--dither applies only to packing images");
+        if (output_given && !operands.empty()) usage_error("--demo takes one output file");
+        if (!output_given) {
+            if (operands.size() != 1) usage_error("--demo takes one output file");
+            c.output = operands.front();
+        }
+        if (c.output.empty()) usage_error("the output file name is empty");
+        c.what = action::write_demo;
+        return c;
+    }
+    if (unpack) {
+        if (output_given || dither_given) usage_error("--unpack takes a picture file and a directory, no options");
+        if (operands.size() != 2) usage_error("--unpack takes a picture file and a directory");
+        c.what = action::unpack;
+        c.picture = operands[0];
+        c.directory = operands[1];
+        return c;
+    }
+    if (operands.empty()) usage_error("no images given");
+    if (!output_given) usage_error("no output file given: use -o OUT");
+    if (c.output.empty()) usage_error("the output file name is empty");
+    c.what = action::pack_images;
+    c.images = std::move(operands);
+    return c;
+}
+
+}  // namespace pack
