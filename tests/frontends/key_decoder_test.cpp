@@ -155,9 +155,12 @@ TEST(TerminalKeyDecoder, TerminalRepliesAndMouseReportsAreNeverKeys)
     }
 }
 
-TEST(TerminalKeyDecoder, Utf8CharactersWithoutACp437FormAreDropped)
+TEST(TerminalKeyDecoder, Utf8CharactersBecomeTheirCp437Byte)
 {
+    EXPECT_EQ(decode("\xc3\xa9"), (std::vector<pc_key>{{0x82, 0}}));  // é
+    EXPECT_EQ(decode("\xc3\xa9", false), (std::vector<pc_key>{{0x82, 0}}));
     EXPECT_TRUE(decode("\xe2\x82\xac").empty());  // the euro sign is not in CP437
+    EXPECT_TRUE(decode("\xe2\x82", false).empty()) << "waits for the rest of the character";
 }
 
 }  // namespace
