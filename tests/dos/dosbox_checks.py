@@ -188,6 +188,27 @@ def check_start_up(check):
     s.cleanup()
 
 
+def check_dos_versions(check):
+    """Below DOS 2.0 the program ends at once and prints nothing (status 0,
+    even for a request that would show the usage); DOS 2 has no program name
+    in the environment, so the name handed on is PLOVENT; DOS 2 runs the
+    program as usual."""
+    s = check.session()
+    s.command("VER SET 1 0")
+    s.run_and_record("PLOVENT.COM ? >O_V1.TXT", "V1")
+    s.command("VER SET 2 11")
+    s.command("PROBE.COM A x >O_A.TXT")
+    s.run_and_record("PLOVENT.COM ? >O_V2.TXT", "V2")
+    s.command("VER SET 5 0")
+    s.run()
+    check.expect_equal(s.status("V1"), 0, "status on DOS 1.0")
+    check.expect_equal(s.read("O_V1.TXT"), b"", "output on DOS 1.0")
+    check.expect_equal(s.read("O_A.TXT"), b"[PLOVENT]\r\n[A]\r\n[x]\r\n", "arguments on DOS 2.11")
+    check.expect_equal(s.status("V2"), 3, "status of a usage request on DOS 2.11")
+    check.expect_equal(s.read("O_V2.TXT").decode("ascii").split("\r\n")[:8], USAGE, "usage on DOS 2.11")
+    s.cleanup()
+
+
 # --- windowed checks ----------------------------------------------------
 
 def is_animation_screen(shot):
@@ -315,6 +336,7 @@ CHECKS = {
     "auto_cycles": check_auto_cycles,
     "redirected_captions": check_redirected_captions,
     "start_up": check_start_up,
+    "versions": check_dos_versions,
     "key_escape": key_check(["Escape"], 2),
     "key_letter": key_check(["q"], 1),
     "key_f1": key_check(["F1"], 1),
