@@ -6,7 +6,10 @@ Windowed checks run DOSBox on an Xvfb of their own, type keys into it and
 read its screenshots.
 """
 import argparse
+import os
+import subprocess
 import sys
+import tempfile
 import time
 
 from dosbox_harness import SKIP, Session, VirtualDisplay, Window, skip_unless
@@ -285,7 +288,8 @@ def check_screen_picture(check):
         shots.append(shot)
         window.key("Escape")
 
-    s = run_windowed(check, 'PIC.RAW x 5 "%s"' % text, look)
+    arguments = ["x", "5", text]
+    s = run_windowed(check, 'PIC.RAW %s %s "%s"' % tuple(arguments), look)
     check.expect_equal(s.status("W"), 2, "status after Escape")
     check.expect_equal(s.read("M_W.TXT"), b"3\r\n", "video mode after Escape")
     width, height, rows, palette, form = shots[0]
@@ -327,6 +331,56 @@ def check_screen_picture(check):
         check.expect(entry[channel] >= 250 and sum(entry) == entry[channel],
                      "palette %d is %r" % (index, entry))
     s.cleanup()
+    if check.options.virtual_pc:
+        compare_with_virtual_pc(check, shots[0], arguments)
+
+
+def compare_with_virtual_pc(check, shot, arguments):
+    """The same run on the virtual PC of the native build presents, among
+    its screens, one with the same two frames as the DOSBox screenshot: its
+    panels must be the same bytes, its caption text in the same cells with
+    the same colours (the fonts differ), and its DAC the same colours."""
+    _, _, rows, palette, _ = shot
+    with tempfile.TemporaryDirectory(prefix="plovent-vpc-") as folder:
+        picture_path = os.path.join(folder, "PIC.RAW")
+        with open(picture_path, "wb") as f:
+            f.write(picture())
+        output = os.path.join(folder, "screens.bin")
+        # Escape after 13 cycles: every pair of frames has been shown by then.
+        subprocess.run([check.options.virtual_pc, picture_path, output, str(13 * TICKS_PER_CYCLE + 10),
+                        "PICTURE"] + arguments, check=True, timeout=60)
+        with open(output, "rb") as f:
+            data = f.read()
+    size = 64000 + 768
+    screens = [data[i:i + size] for i in range(0, len(data), size)]
+    wanted = (panel_frame(rows, 0), panel_frame(rows, 160))
+    match = None
+    for screen in screens:
+        host_rows = [screen[y * 320:(y + 1) * 320] for y in range(200)]
+        if host_rows[0][0] == rows[0][0] and host_rows[0][160] == rows[0][160] and \
+                (panel_frame(host_rows, 0), panel_frame(host_rows, 160)) == wanted:
+            match = (host_rows, screen[64000:])
+            break
+    if match is None:
+        check.expect(False, "the virtual PC never showed fast frame %s with slow frame %s" % wanted)
+        return
+    host_rows, dac = match
+    for y in range(FRAME_HEIGHT):
+        if host_rows[y] != rows[y]:
+            check.expect(False, "row %d differs from the virtual PC's" % y)
+            break
+
+    def cell_colours(picture_rows, top, left):
+        return {picture_rows[y][x] for y in range(top, top + 8) for x in range(left, left + 8)} - {0}
+
+    differing = [(top // 8, left // 8) for top in range(120, 200, 8) for left in range(0, 320, 8)
+                 if cell_colours(rows, top, left) != cell_colours(host_rows, top, left)]
+    check.expect(not differing, "text cells (row, column) that differ from the virtual PC's: %s" % differing[:10])
+    colours = [tuple(dac[i * 3:i * 3 + 3]) for i in range(256)]
+    off = [i for i in range(256)
+           if any(abs(palette[i][j] - colours[i][j] * 255 / 63) > 3 for j in range(3))]
+    check.expect(not off, "DAC entries that differ from the virtual PC's: %s (DOSBox %r, virtual PC %r)" %
+                 (off[:10], [palette[i] for i in off[:3]], [colours[i] for i in off[:3]]))
 
 
 CHECKS = {
@@ -350,6 +404,7 @@ def main():
     parser.add_argument("check", choices=sorted(CHECKS))
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--virtual-pc", help="the tool that runs the native build's virtual PC")
     options = parser.parse_args()
     skip_unless("dosbox")
     check = Check(options)
