@@ -10,7 +10,7 @@ namespace {
 
 // A usual terminal cell when the terminal does not report pixel sizes.
 constexpr int default_cell_width = 10, default_cell_height = 20;
-constexpr int scaled_image_max_width = 640, scaled_image_max_height = 480;
+constexpr int scaled_image_max_width = 320, scaled_image_max_height = 240;
 
 ChafaCanvasMode canvas_mode_for(terminal_colours colours)
 {
@@ -67,11 +67,17 @@ terminal_layout layout_for(terminal_pixels pixels, const terminal_size& size)
     int usable_rows = pixels == terminal_pixels::symbols ? rows : std::max(rows - 1, 1);
 
     terminal_layout out{fit_4_3(columns, usable_rows, cell_w, cell_h), cell_w, cell_h};
+    if (out.cells.width % 2 != 0) {  // two equal halves
+        if (out.cells.width > 1) --out.cells.width;
+        else ++out.cells.width;
+        out.cells.left = std::max(0, (columns - out.cells.width) / 2);
+    }
     if (pixels == terminal_pixels::kitty || pixels == terminal_pixels::iterm) {
         // The image's pixels shrink with the cells; the terminal scales it
         // back to the cells' true size.
-        out.cell_width = std::max(1, std::min(cell_w, scaled_image_max_width / out.cells.width));
-        out.cell_height = std::max(1, std::min(cell_h, scaled_image_max_height / out.cells.height));
+        auto at_least = [](int pixels, int cells) { return (pixels + cells - 1) / cells; };
+        out.cell_width = std::max(1, std::min(cell_w, at_least(scaled_image_max_width, out.cells.width)));
+        out.cell_height = std::max(1, std::min(cell_h, at_least(scaled_image_max_height, out.cells.height)));
     }
     return out;
 }
@@ -85,7 +91,7 @@ terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_pixel_mode(config, pixel_mode_for(choice.pixels));
     chafa_canvas_config_set_canvas_mode(config, canvas_mode_for(choice.colours));
-    chafa_canvas_config_set_geometry(config, layout_.cells.width, layout_.cells.height);
+    chafa_canvas_config_set_geometry(config, layout_.cells.width / picture_parts, layout_.cells.height);
     chafa_canvas_config_set_cell_geometry(config, layout_.cell_width, layout_.cell_height);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
@@ -98,21 +104,24 @@ terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size
         chafa_canvas_config_set_symbol_map(config, symbols);
         chafa_symbol_map_unref(symbols);
     }
-    canvas_ = chafa_canvas_new(config);
+    for (ChafaCanvas*& canvas : canvas_) canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
 }
 
 terminal_renderer::~terminal_renderer()
 {
-    if (canvas_) chafa_canvas_unref(canvas_);
+    for (ChafaCanvas* canvas : canvas_)
+        if (canvas) chafa_canvas_unref(canvas);
     if (info_) chafa_term_info_unref(info_);
 }
 
-std::string terminal_renderer::render(const rgba_screen& pixels)
+std::string terminal_renderer::render(int part, const rgba_screen& pixels)
 {
-    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), screen_width,
-                                 screen_height, screen_width * 4);
-    GString* printed = chafa_canvas_print(canvas_, info_);
+    ChafaCanvas* canvas = canvas_[part];
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data() + part * part_screen_width * 4,
+                                 part_screen_width, screen_height, screen_width * 4);
+    GString* printed = chafa_canvas_print(canvas, info_);
+    int left = layout_.cells.left + part * (layout_.cells.width / picture_parts);
     std::string_view text(printed->str, printed->len);
 
     std::string out;
@@ -127,20 +136,19 @@ std::string terminal_renderer::render(const rgba_screen& pixels)
     if (choice_.pixels == terminal_pixels::symbols) {
         // Each row at its own place (raw mode has no newline translation, and
         // a newline on the last row would scroll).
-        out += "\x1b[H";
         int row = 0;
         std::size_t start = 0;
         while (start <= text.size() && row < layout_.cells.height) {
             std::size_t end = text.find('\n', start);
             if (end == std::string_view::npos) end = text.size();
-            move_to(layout_.cells.top + row, layout_.cells.left);
+            move_to(layout_.cells.top + row, left);
             out.append(text.substr(start, end - start));
             ++row;
             start = end + 1;
         }
         out += "\x1b[0m";
     } else {
-        move_to(layout_.cells.top, layout_.cells.left);
+        move_to(layout_.cells.top, left);
         out.append(text);
     }
     g_string_free(printed, TRUE);
