@@ -150,9 +150,15 @@ figures run_in_window(const std::string& binary, const std::string& picture, dou
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
-    // The first screen: the window is mapped (the first present follows at once).
-    if (shell("DISPLAY=" + display + " timeout 10 xdotool search --sync --onlyvisible --name '^plovent$' >/dev/null") == 0)
-        f.first_screen_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+    // The first screen: the window is mapped (the first present follows at
+    // once). Looked for every few milliseconds; each look takes a few too.
+    for (int i = 0; i < 2000; ++i) {
+        if (shell("DISPLAY=" + display + " xdotool search --onlyvisible --name '^plovent$' >/dev/null 2>&1") == 0) {
+            f.first_screen_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+            break;
+        }
+        usleep(2000);
+    }
     int status = 0;
     rusage usage{};
     while (std::chrono::duration<double>(clock_type::now() - start).count() < seconds) usleep(100000);

@@ -146,11 +146,11 @@ void terminal_display::append_part(int part, const std::string& picture)
     // id it used before is deleted: the new picture replaces the old in
     // place. q=2: the terminal sends no reply.
     int previous = kitty_image_[part];
-    kitty_image_[part] = previous == 1 ? 2 : 1;
     std::string_view p = picture;
     std::size_t at = p.find(kitty_start);
+    kitty_image_[part] = at == std::string_view::npos ? 0 : previous == 1 ? 2 : 1;
     if (at == std::string_view::npos) {
-        frame_ += p;
+        frame_ += p;  // no image: black cells
     } else {
         at += kitty_start.size();
         frame_ += p.substr(0, at);

@@ -115,24 +115,54 @@ terminal_renderer::~terminal_renderer()
     if (info_) chafa_term_info_unref(info_);
 }
 
+namespace {
+
+bool all_black(int part, const rgba_screen& pixels)
+{
+    for (int y = 0; y < screen_height; ++y) {
+        const std::uint8_t* p = pixels.data() + (y * screen_width + part * part_screen_width) * 4;
+        for (int x = 0; x < part_screen_width; ++x, p += 4)
+            if (p[0] | p[1] | p[2]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string terminal_renderer::render(int part, const rgba_screen& pixels)
 {
-    ChafaCanvas* canvas = canvas_[part];
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data() + part * part_screen_width * 4,
-                                 part_screen_width, screen_height, screen_width * 4);
-    GString* printed = chafa_canvas_print(canvas, info_);
     int left = layout_.cells.left + part * (layout_.cells.width / picture_parts);
-    std::string_view text(printed->str, printed->len);
-
-    std::string out;
-    out.reserve(text.size() + 16 * static_cast<std::size_t>(layout_.cells.height) + 16);
-    auto move_to = [&out](int row, int column) {
+    auto move_to = [](std::string& out, int row, int column) {
         out += "\x1b[";
         out += std::to_string(row + 1);
         out += ';';
         out += std::to_string(column + 1);
         out += 'H';
     };
+    if (all_black(part, pixels)) {
+        // The screen just after the switch to mode 13h: black cells, without
+        // asking chafa, so the first screen is up at once (in every mode:
+        // blanks also cover a pixel image drawn there before).
+        const char* black = choice_.colours == terminal_colours::truecolor ? "\x1b[0m\x1b[48;2;0;0;0m" : "\x1b[0m\x1b[40m";
+        std::string out;
+        std::string blanks(static_cast<std::size_t>(layout_.cells.width / picture_parts), ' ');
+        for (int row = 0; row < layout_.cells.height; ++row) {
+            move_to(out, layout_.cells.top + row, left);
+            out += black;
+            out += blanks;
+        }
+        out += "\x1b[0m";
+        return out;
+    }
+
+    ChafaCanvas* canvas = canvas_[part];
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data() + part * part_screen_width * 4,
+                                 part_screen_width, screen_height, screen_width * 4);
+    GString* printed = chafa_canvas_print(canvas, info_);
+    std::string_view text(printed->str, printed->len);
+
+    std::string out;
+    out.reserve(text.size() + 16 * static_cast<std::size_t>(layout_.cells.height) + 16);
     if (choice_.pixels == terminal_pixels::symbols) {
         // Each row at its own place (raw mode has no newline translation, and
         // a newline on the last row would scroll).
@@ -141,14 +171,14 @@ std::string terminal_renderer::render(int part, const rgba_screen& pixels)
         while (start <= text.size() && row < layout_.cells.height) {
             std::size_t end = text.find('\n', start);
             if (end == std::string_view::npos) end = text.size();
-            move_to(layout_.cells.top + row, left);
+            move_to(out, layout_.cells.top + row, left);
             out.append(text.substr(start, end - start));
             ++row;
             start = end + 1;
         }
         out += "\x1b[0m";
     } else {
-        move_to(layout_.cells.top, left);
+        move_to(out, layout_.cells.top, left);
         out.append(text);
     }
     g_string_free(printed, TRUE);
