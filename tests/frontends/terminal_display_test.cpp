@@ -93,8 +93,13 @@ TEST(TerminalDisplay, OnlyAChangedHalfIsSentAndAHalfShownBeforeComesFromTheCache
     EXPECT_EQ(display.renders(), 2u);
 
     display.present(test_screen(1, 0).view());  // a fast step: the left half only
-    EXPECT_EQ(columns(pty.drain()), (std::set<int>{layout.cells.left + 1}));
+    std::string fast_step = pty.drain();
+    EXPECT_EQ(columns(fast_step), (std::set<int>{layout.cells.left + 1}));
     EXPECT_EQ(display.renders(), 3u);
+    // Only rows of the panel (screen rows 0-119), not the rows below it.
+    int panel_rows = (120 * layout.cells.height + 199) / 200;
+    EXPECT_LE(cursor_moves(fast_step).size(), static_cast<std::size_t>(panel_rows));
+    for (auto [row, column] : cursor_moves(fast_step)) EXPECT_LE(row - layout.cells.top, panel_rows);
 
     display.present(test_screen(1, 1).view());  // a slow step: the right half only
     EXPECT_EQ(columns(pty.drain()), (std::set<int>{right_column}));

@@ -60,6 +60,7 @@ void terminal_display::enter_graphics()
     clear_first_ = false;  // entering the alternate screen cleared it
     for (int part = 0; part < picture_parts; ++part) {
         on_screen_[part] = 0;
+        shown_pieces_[part].clear();
         kitty_image_[part] = 0;
     }
     if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
@@ -119,7 +120,7 @@ void terminal_display::show(const screen_view& screen)
     for (int part = 0; part < picture_parts; ++part) {
         std::uint64_t key = columns_fingerprint(screen, part * part_screen_width, (part + 1) * part_screen_width);
         if (!clear_first_ && on_screen_[part] == key) continue;
-        const std::string* picture = cache_.find(key);
+        const rendered_part* picture = cache_.find(key);
         if (!picture) {
             if (!converted) screen_to_rgba(screen, *pixels_);
             converted = true;
@@ -136,17 +137,27 @@ void terminal_display::show(const screen_view& screen)
     send(frame_);
 }
 
-void terminal_display::append_part(int part, const std::string& picture)
+void terminal_display::append_part(int part, const rendered_part& picture)
 {
+    std::vector<std::uint64_t>& shown = shown_pieces_[part];
+    if (clear_first_ || shown.size() != picture.piece_ends.size()) shown.assign(picture.piece_ends.size(), 0);
     if (choice_.pixels != terminal_pixels::kitty) {
-        frame_ += picture;
+        // Pieces already on the screen as they are (rows of the captions,
+        // black rows) are not sent again.
+        for (std::size_t i = 0; i < picture.piece_ends.size(); ++i) {
+            std::string_view piece = picture.piece(i);
+            std::uint64_t h = std::hash<std::string_view>{}(piece);
+            if (shown[i] == h && picture.piece_ends.size() > 1) continue;
+            frame_ += piece;
+            shown[i] = h;
+        }
         return;
     }
     // Each half is placed under one of its two image ids in turn, then the
     // id it used before is deleted: the new picture replaces the old in
     // place. q=2: the terminal sends no reply.
     int previous = kitty_image_[part];
-    std::string_view p = picture;
+    std::string_view p = picture.bytes;
     std::size_t at = p.find(kitty_start);
     kitty_image_[part] = at == std::string_view::npos ? 0 : previous == 1 ? 2 : 1;
     if (at == std::string_view::npos) {

@@ -129,29 +129,33 @@ bool all_black(int part, const rgba_screen& pixels)
 
 }  // namespace
 
-std::string terminal_renderer::render(int part, const rgba_screen& pixels)
+rendered_part terminal_renderer::render(int part, const rgba_screen& pixels)
 {
     int left = layout_.cells.left + part * (layout_.cells.width / picture_parts);
-    auto move_to = [](std::string& out, int row, int column) {
-        out += "\x1b[";
-        out += std::to_string(row + 1);
-        out += ';';
-        out += std::to_string(column + 1);
-        out += 'H';
+    rendered_part out;
+    auto move_to = [&out](int row, int column) {
+        out.bytes += "\x1b[";
+        out.bytes += std::to_string(row + 1);
+        out.bytes += ';';
+        out.bytes += std::to_string(column + 1);
+        out.bytes += 'H';
+    };
+    auto end_piece = [&out] {
+        out.bytes += "\x1b[0m";
+        out.piece_ends.push_back(out.bytes.size());
     };
     if (all_black(part, pixels)) {
         // The screen just after the switch to mode 13h: black cells, without
         // asking chafa, so the first screen is up at once (in every mode:
         // blanks also cover a pixel image drawn there before).
         const char* black = choice_.colours == terminal_colours::truecolor ? "\x1b[0m\x1b[48;2;0;0;0m" : "\x1b[0m\x1b[40m";
-        std::string out;
         std::string blanks(static_cast<std::size_t>(layout_.cells.width / picture_parts), ' ');
         for (int row = 0; row < layout_.cells.height; ++row) {
-            move_to(out, layout_.cells.top + row, left);
-            out += black;
-            out += blanks;
+            move_to(layout_.cells.top + row, left);
+            out.bytes += black;
+            out.bytes += blanks;
+            end_piece();
         }
-        out += "\x1b[0m";
         return out;
     }
 
@@ -160,26 +164,27 @@ std::string terminal_renderer::render(int part, const rgba_screen& pixels)
                                  part_screen_width, screen_height, screen_width * 4);
     GString* printed = chafa_canvas_print(canvas, info_);
     std::string_view text(printed->str, printed->len);
-
-    std::string out;
-    out.reserve(text.size() + 16 * static_cast<std::size_t>(layout_.cells.height) + 16);
+    out.bytes.reserve(text.size() + 24 * static_cast<std::size_t>(layout_.cells.height));
     if (choice_.pixels == terminal_pixels::symbols) {
         // Each row at its own place (raw mode has no newline translation, and
-        // a newline on the last row would scroll).
+        // a newline on the last row would scroll), starting and ending with
+        // colours reset, so that any row can be sent alone.
         int row = 0;
         std::size_t start = 0;
         while (start <= text.size() && row < layout_.cells.height) {
             std::size_t end = text.find('\n', start);
             if (end == std::string_view::npos) end = text.size();
-            move_to(out, layout_.cells.top + row, left);
-            out.append(text.substr(start, end - start));
+            move_to(layout_.cells.top + row, left);
+            out.bytes += "\x1b[0m";
+            out.bytes.append(text.substr(start, end - start));
+            end_piece();
             ++row;
             start = end + 1;
         }
-        out += "\x1b[0m";
     } else {
-        move_to(out, layout_.cells.top, left);
-        out.append(text);
+        move_to(layout_.cells.top, left);
+        out.bytes.append(text);
+        out.piece_ends.push_back(out.bytes.size());
     }
     g_string_free(printed, TRUE);
     return out;

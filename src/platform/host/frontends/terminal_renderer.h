@@ -3,6 +3,8 @@
 // one place, from the output choice and the terminal's size.
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/host/frontends/fit.h"
 #include "platform/host/frontends/screen_pixels.h"
@@ -40,6 +42,20 @@ inline constexpr int part_screen_width = screen_width / picture_parts;
 // about 320 x 240 pixels (every screen column kept) to bound the bytes sent.
 terminal_layout layout_for(terminal_pixels pixels, const terminal_size& size);
 
+// One half of the picture as the bytes that draw it, in pieces that can be
+// sent on their own: a row of cells each for symbols (each piece places
+// itself and leaves the colours reset), the whole image for pixel modes.
+struct rendered_part {
+    std::string bytes;
+    std::vector<std::size_t> piece_ends;  // end offset of each piece in bytes
+    std::size_t size() const { return bytes.size(); }
+    std::string_view piece(std::size_t i) const
+    {
+        std::size_t start = i == 0 ? 0 : piece_ends[i - 1];
+        return std::string_view(bytes).substr(start, piece_ends[i] - start);
+    }
+};
+
 class terminal_renderer {
 public:
     terminal_renderer(terminal_choice choice, const terminal_size& size);
@@ -49,7 +65,7 @@ public:
 
     // The bytes that draw one half of the screen at its place: cursor
     // positioning and the picture, without synchronized-output brackets.
-    std::string render(int part, const rgba_screen& pixels);
+    rendered_part render(int part, const rgba_screen& pixels);
 
     const terminal_layout& layout() const { return layout_; }
     terminal_choice choice() const { return choice_; }
