@@ -20,6 +20,7 @@
 
 #include "platform/bios_services.h"
 #include "platform/host/machine_hooks.h"
+#include "platform/host/presenter.h"
 
 namespace vpc {
 namespace {
@@ -101,6 +102,10 @@ int32_t bios_ticks()
     if (now == last_reading && ++repeats_of_reading > 1) {
         // Spinning on the count: the program waits for the next tick.
         if (kind == clock_kind::virtual_ticks) {
+            // Show what was drawn in this tick before time moves on, so a
+            // recording gives it the tick it was drawn in, whatever the
+            // presentation rate.
+            present_pending();
             now = ++virtual_now;
         } else {
             while (now == last_reading) {
