@@ -59,6 +59,15 @@ constexpr std::uint8_t bayer8[8][8] = {
     {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
+// An 8-bit grey is the nearest 8-bit value of a level when it lies within
+// half an 8-bit step (0.1235 levels) of it; the next 8-bit grey is at least
+// 0.1255 away. Such a grey stands for the level itself, not for a mix to be
+// dithered, so a picture that was unpacked to PNGs packs back unchanged.
+float snapped_to_level(float level) {
+    const float whole = std::round(level);
+    return std::fabs(level - whole) <= 0.1245f ? whole : level;
+}
+
 std::uint8_t nearest_index(float level) {
     return std::uint8_t(std::clamp(std::lround(level), 0L, long(grey_levels - 1)));
 }
@@ -69,7 +78,7 @@ void quantise_ordered(const level_frame& in, frame& out) {
         for (int x = a.x; x < a.x + a.width; ++x) {
             const std::size_t i = std::size_t(y) * frame_width + std::size_t(x);
             const float threshold = (float(bayer8[y & 7][x & 7]) + 0.5f) / 64.0f;
-            const float level = std::floor(in.levels[i] + threshold);
+            const float level = std::floor(snapped_to_level(in.levels[i]) + threshold);
             out[i] = std::uint8_t(std::clamp(level, 0.0f, float(grey_levels - 1)));
         }
 }
@@ -87,7 +96,8 @@ void quantise_floyd_steinberg(const level_frame& in, frame& out) {
             const int step = leftwards ? -1 : 1;
             const std::size_t i = std::size_t(a.y + y) * frame_width + std::size_t(a.x + x);
             const std::size_t e = std::size_t(x + 1);  // error rows carry one guard cell each side
-            const float wanted = std::clamp(in.levels[i] + row_error[e], 0.0f, float(grey_levels - 1));
+            const float wanted =
+                std::clamp(snapped_to_level(in.levels[i]) + row_error[e], 0.0f, float(grey_levels - 1));
             const std::uint8_t index = nearest_index(wanted);
             out[i] = index;
             const float error = wanted - float(index);

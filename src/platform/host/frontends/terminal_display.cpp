@@ -1,0 +1,156 @@
+#include "platform/host/frontends/terminal_display.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+
+#include "platform/host/frontends/terminal_io.h"
+#include "platform/host/frontends/terminal_session.h"
+
+namespace vpc {
+
+namespace {
+
+// SIGWINCH only sets this; the next present or key poll redraws.
+volatile sig_atomic_t resized = 0;
+void on_resize(int) { resized = 1; }
+
+constexpr std::string_view begin_update = "\x1b[?2026h";
+constexpr std::string_view end_update = "\x1b[?2026l";
+constexpr std::string_view clear_screen = "\x1b[0m\x1b[2J";
+constexpr std::string_view kitty_start = "\x1b_G";
+
+}  // namespace
+
+terminal_display::terminal_display(int fd, terminal_choice choice, std::shared_ptr<terminal_key_reader> keys)
+    : fd_(fd), choice_(choice), keys_(std::move(keys))
+{
+    struct sigaction action{};
+    action.sa_handler = on_resize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+terminal_display::~terminal_display() { shut_down(); }
+
+terminal_size terminal_display::query_size() const
+{
+    winsize ws{};
+    terminal_size s;
+    if (::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        s.columns = ws.ws_col;
+        s.rows = ws.ws_row;
+        s.pixel_width = ws.ws_xpixel;
+        s.pixel_height = ws.ws_ypixel;
+    }
+    return s;
+}
+
+void terminal_display::enter_graphics()
+{
+    if (graphics_) return;
+    if (!terminal_session::claim(fd_, terminal_session::use::screen)) return;
+    graphics_ = true;
+    resized = 0;
+    size_ = query_size();
+    renderer_ = std::make_unique<terminal_renderer>(choice_, size_);
+    cache_.clear();
+    clear_first_ = false;  // entering the alternate screen cleared it
+    if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
+}
+
+void terminal_display::leave_graphics()
+{
+    if (!graphics_) return;
+    graphics_ = false;
+    terminal_session::release();
+    renderer_.reset();
+    cache_.clear();
+    last_memory_.reset();
+}
+
+void terminal_display::shut_down()
+{
+    graphics_ = false;
+    terminal_session::release();
+}
+
+void terminal_display::present(const screen_view& screen)
+{
+    if (!graphics_) return;
+    if (!last_memory_) last_memory_.emplace();
+    std::copy(screen.video_memory.begin(), screen.video_memory.end(), last_memory_->begin());
+    std::copy(screen.dac.begin(), screen.dac.end(), last_dac_.begin());
+    if (resized) {
+        redraw_if_resized();  // draws this screen, just kept
+        return;
+    }
+    show(screen);
+}
+
+void terminal_display::redraw_if_resized()
+{
+    if (!resized || !graphics_) return;
+    resized = 0;
+    terminal_size now = query_size();
+    if (!(now == size_)) {
+        size_ = now;
+        renderer_ = std::make_unique<terminal_renderer>(choice_, size_);
+        cache_.clear();
+    }
+    clear_first_ = true;
+    if (last_memory_) show(screen_view{*last_memory_, last_dac_, 0});
+}
+
+void terminal_display::show(const screen_view& screen)
+{
+    if (keys_ && keys_->gone()) return;
+    std::uint64_t key = screen_fingerprint(screen);
+    const std::string* picture = cache_.find(key);
+    if (!picture) {
+        screen_to_rgba(screen, *pixels_);
+        picture = &cache_.put(key, renderer_->render(*pixels_));
+        ++renders_;
+    }
+
+    frame_.clear();
+    frame_ += begin_update;
+    if (clear_first_) frame_ += clear_screen;
+    clear_first_ = false;
+    if (choice_.pixels == terminal_pixels::kitty) {
+        // Each screen is placed as image 1 or 2 in turn, then the one before
+        // is deleted: the new picture replaces the old in place. q=2: the
+        // terminal sends no reply.
+        int previous = kitty_image_;
+        kitty_image_ = previous == 1 ? 2 : 1;
+        std::string_view p = *picture;
+        std::size_t at = p.find(kitty_start);
+        if (at == std::string_view::npos) {
+            frame_ += p;
+        } else {
+            at += kitty_start.size();
+            frame_ += p.substr(0, at);
+            frame_ += "i=" + std::to_string(kitty_image_) + ",q=2,";
+            frame_ += p.substr(at);
+        }
+        if (previous != 0) frame_ += "\x1b_Ga=d,d=I,i=" + std::to_string(previous) + ",q=2\x1b\\";
+    } else {
+        frame_ += *picture;
+    }
+    frame_ += end_update;
+    send(frame_);
+}
+
+void terminal_display::send(std::string_view bytes)
+{
+    if (write_terminal(fd_, bytes) == io_result::gone) {
+        // The terminal is gone: the key poll raises the break to end the run.
+        if (keys_) keys_->mark_gone();
+        return;
+    }
+    bytes_written_ += bytes.size();
+}
+
+}  // namespace vpc

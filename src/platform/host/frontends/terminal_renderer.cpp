@@ -1,0 +1,150 @@
+#include "platform/host/frontends/terminal_renderer.h"
+
+#include <chafa.h>
+
+#include <algorithm>
+
+namespace vpc {
+
+namespace {
+
+// A usual terminal cell when the terminal does not report pixel sizes.
+constexpr int default_cell_width = 10, default_cell_height = 20;
+constexpr int scaled_image_max_width = 640, scaled_image_max_height = 480;
+
+ChafaCanvasMode canvas_mode_for(terminal_colours colours)
+{
+    switch (colours) {
+    case terminal_colours::truecolor: return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case terminal_colours::indexed_256: return CHAFA_CANVAS_MODE_INDEXED_240;
+    case terminal_colours::indexed_16: return CHAFA_CANVAS_MODE_INDEXED_16;
+    }
+    return CHAFA_CANVAS_MODE_INDEXED_16;
+}
+
+ChafaPixelMode pixel_mode_for(terminal_pixels pixels)
+{
+    switch (pixels) {
+    case terminal_pixels::symbols: return CHAFA_PIXEL_MODE_SYMBOLS;
+    case terminal_pixels::sixels: return CHAFA_PIXEL_MODE_SIXELS;
+    case terminal_pixels::kitty: return CHAFA_PIXEL_MODE_KITTY;
+    case terminal_pixels::iterm: return CHAFA_PIXEL_MODE_ITERM2;
+    }
+    return CHAFA_PIXEL_MODE_SYMBOLS;
+}
+
+// The terminal's sequences, with those of the chosen pixel mode added when
+// the detected terminal lacks them (an override asked for a mode the
+// database does not know this terminal to have): borrowed from a terminal
+// known to have them.
+ChafaTermInfo* term_info_for(terminal_pixels pixels)
+{
+    gchar** env = g_get_environ();
+    ChafaTermDb* db = chafa_term_db_get_default();
+    ChafaTermInfo* info = chafa_term_db_detect(db, env);
+    g_strfreev(env);
+    const char* donor_env[3] = {nullptr, nullptr, nullptr};
+    switch (pixels) {
+    case terminal_pixels::kitty: donor_env[0] = "TERM=xterm-kitty"; break;
+    case terminal_pixels::sixels: donor_env[0] = "TERM=mlterm"; break;
+    case terminal_pixels::iterm: donor_env[0] = "TERM=xterm-256color"; donor_env[1] = "TERM_PROGRAM=iTerm.app"; break;
+    case terminal_pixels::symbols: return info;
+    }
+    ChafaTermInfo* donor = chafa_term_db_detect(db, const_cast<gchar**>(donor_env));
+    chafa_term_info_supplement(info, donor);
+    chafa_term_info_unref(donor);
+    return info;
+}
+
+}  // namespace
+
+terminal_layout layout_for(terminal_pixels pixels, const terminal_size& size)
+{
+    int columns = std::max(size.columns, 1);
+    int rows = std::max(size.rows, 1);
+    int cell_w = size.pixel_width > 0 ? std::max(size.pixel_width / columns, 1) : default_cell_width;
+    int cell_h = size.pixel_height > 0 ? std::max(size.pixel_height / rows, 1) : default_cell_height;
+    int usable_rows = pixels == terminal_pixels::symbols ? rows : std::max(rows - 1, 1);
+
+    terminal_layout out{fit_4_3(columns, usable_rows, cell_w, cell_h), cell_w, cell_h};
+    if (pixels == terminal_pixels::kitty || pixels == terminal_pixels::iterm) {
+        // The image's pixels shrink with the cells; the terminal scales it
+        // back to the cells' true size.
+        out.cell_width = std::max(1, std::min(cell_w, scaled_image_max_width / out.cells.width));
+        out.cell_height = std::max(1, std::min(cell_h, scaled_image_max_height / out.cells.height));
+    }
+    return out;
+}
+
+terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size& size)
+    : choice_(choice), layout_(layout_for(choice.pixels, size))
+{
+    chafa_set_n_threads(1);  // one thread: the program's own
+    info_ = term_info_for(choice.pixels);
+
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_pixel_mode(config, pixel_mode_for(choice.pixels));
+    chafa_canvas_config_set_canvas_mode(config, canvas_mode_for(choice.colours));
+    chafa_canvas_config_set_geometry(config, layout_.cells.width, layout_.cells.height);
+    chafa_canvas_config_set_cell_geometry(config, layout_.cell_width, layout_.cell_height);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_ALL);
+    chafa_canvas_config_set_work_factor(config, 0.2f);
+    if (choice.pixels == terminal_pixels::symbols) {
+        // Blocks and half blocks: the screen is flat colours and 8 x 8 text.
+        ChafaSymbolMap* symbols = chafa_symbol_map_new();
+        chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
+        chafa_canvas_config_set_symbol_map(config, symbols);
+        chafa_symbol_map_unref(symbols);
+    }
+    canvas_ = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+}
+
+terminal_renderer::~terminal_renderer()
+{
+    if (canvas_) chafa_canvas_unref(canvas_);
+    if (info_) chafa_term_info_unref(info_);
+}
+
+std::string terminal_renderer::render(const rgba_screen& pixels)
+{
+    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), screen_width,
+                                 screen_height, screen_width * 4);
+    GString* printed = chafa_canvas_print(canvas_, info_);
+    std::string_view text(printed->str, printed->len);
+
+    std::string out;
+    out.reserve(text.size() + 16 * static_cast<std::size_t>(layout_.cells.height) + 16);
+    auto move_to = [&out](int row, int column) {
+        out += "\x1b[";
+        out += std::to_string(row + 1);
+        out += ';';
+        out += std::to_string(column + 1);
+        out += 'H';
+    };
+    if (choice_.pixels == terminal_pixels::symbols) {
+        // Each row at its own place (raw mode has no newline translation, and
+        // a newline on the last row would scroll).
+        out += "\x1b[H";
+        int row = 0;
+        std::size_t start = 0;
+        while (start <= text.size() && row < layout_.cells.height) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            move_to(layout_.cells.top + row, layout_.cells.left);
+            out.append(text.substr(start, end - start));
+            ++row;
+            start = end + 1;
+        }
+        out += "\x1b[0m";
+    } else {
+        move_to(layout_.cells.top, layout_.cells.left);
+        out.append(text);
+    }
+    g_string_free(printed, TRUE);
+    return out;
+}
+
+}  // namespace vpc

@@ -1,0 +1,68 @@
+// The window front end: its screen, and its keys from SDL's events.
+#include "platform/host/frontends/frontends.h"
+#include "platform/host/frontends/sdl_keys.h"
+#include "platform/host/frontends/window_display.h"
+
+namespace vpc {
+
+namespace {
+
+class window_keys final : public key_source {
+public:
+    explicit window_keys(window_display* screen) : screen_(screen) {}
+
+    void poll(key_sink& sink) override
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT:  // closing the window is Ctrl-Break
+                sink.raise_break();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) sink.raise_break();
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    screen_->redraw();
+                break;
+            case SDL_KEYDOWN: {
+                sdl_press_result r = pc_key_for_press(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
+                text_from_last_press_ = r.types_text;
+                if (r.is_break) sink.raise_break();
+                else if (r.key) sink.push_key(r.key->character, r.key->scan_code);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                // Text that a Ctrl or Alt combination also produced was
+                // already given as that combination's pair.
+                if (!text_from_last_press_) break;
+                text_from_last_press_ = false;
+                for (const pc_key& k : pc_keys_for_text(e.text.text)) sink.push_key(k.character, k.scan_code);
+                break;
+            default: break;
+            }
+        }
+    }
+
+private:
+    window_display* screen_;
+    bool text_from_last_press_ = false;
+};
+
+}  // namespace
+
+front_end make_window_front_end(const settings&, std::string& error)
+{
+    // The program's own signal handling stays in charge of SIGINT/SIGTERM.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("the window display is not available: ") + SDL_GetError();
+        return {};
+    }
+    auto screen = std::make_unique<window_display>();
+    front_end out;
+    out.keys = std::make_unique<window_keys>(screen.get());
+    out.screen = std::move(screen);
+    return out;
+}
+
+}  // namespace vpc

@@ -1,0 +1,420 @@
+"""Checks of PLOVENT.COM under DOSBox, one per command-line name.
+
+Headless checks run batch files that record each run's ERRORLEVEL and use
+PROBE.COM to read the tick count, the video mode and the text screen.
+Windowed checks run DOSBox on an Xvfb of their own, type keys into it and
+read its screenshots.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from dosbox_harness import SKIP, Session, VirtualDisplay, Window, skip_unless
+
+FRAME_WIDTH, FRAME_HEIGHT, FRAMES = 128, 120, 12
+
+USAGE = [
+    "Display must be on a IBM VGA(MCGA) or equivalent display.",
+    "The file name to be written must be on the",
+    "command line. The command line format is:",
+    " <prog name> <picture name> <mode> <program loops> <Screen text>",
+    "If mode is a, program will loop 12 times and end",
+    "If loop number is not entered 12 are assumed",
+    "On program exit env = ESC=2, K/B=1, Error=3, Loop cnt=0",
+    "Version 6.0",
+]
+LABEL_LINE = b"      FAST                SLOW\r\n"
+TITLE_LINE = b"Plovent Quirasette\r\n"
+MEMORY_MESSAGE = b"PC Memory is not large enough for program buffers\r\n"
+TICKS_PER_CYCLE = 36  # twelve steps of three ticks
+
+
+def frame_pixel(k, r, c):
+    # Each frame starts at its own grey (5k mod 64 differs for k = 0 to 11)
+    # and every row and column moves on by one, so a panel holding a whole
+    # frame tells which frame it is, and a row or column out of place shows.
+    return (5 * k + r + c) & 63
+
+
+def picture():
+    return bytes(frame_pixel(k, r, c) for k in range(FRAMES) for r in range(FRAME_HEIGHT)
+                 for c in range(FRAME_WIDTH))
+
+
+class Check:
+    def __init__(self, options):
+        self.options = options
+        self.failures = []
+
+    def session(self, **kwargs):
+        s = Session([self.options.program, self.options.probe], **kwargs)
+        s.write("PIC.RAW", picture())
+        return s
+
+    def expect(self, condition, message):
+        if not condition:
+            self.failures.append(message)
+
+    def expect_equal(self, actual, expected, what):
+        self.expect(actual == expected, "%s: got %r, expected %r" % (what, actual, expected))
+
+
+def screen_lines(session, name):
+    return session.read(name).decode("cp437").split("\r\n")
+
+
+# --- headless checks ----------------------------------------------------
+
+def check_usage(check):
+    """No picture name, or one that begins with '?': the usage text on the
+    console and exit status 3."""
+    cases = [("U1", ""), ("U2", " ?"), ("U3", " ?HELP PIC.RAW a 3")]
+    s = check.session()
+    for tag, arguments in cases:
+        s.command("CLS")
+        s.run_and_record("PLOVENT.COM" + arguments, tag)
+        s.command("PROBE.COM S >V_%s.TXT" % tag)
+    s.run()
+    for tag, arguments in cases:
+        check.expect_equal(s.status(tag), 3, "status of PLOVENT%s" % arguments)
+        check.expect_equal(screen_lines(s, "V_%s.TXT" % tag)[:9], USAGE + [""],
+                           "screen after PLOVENT%s" % arguments)
+    s.cleanup()
+
+
+def check_cannot_open(check):
+    """A picture file that cannot be opened: the Can't open line (standard
+    error, which DOS leaves on the console) and the usage text, status 3. A
+    picture file shorter than twelve frames is refused too."""
+    s = check.session()
+    s.write("SHORT.RAW", bytes(1000))
+    cases = [("C1", "NOFILE.RAW", ['Can\'t open "NOFILE.RAW" for input'] + USAGE),
+             ("C2", '""', ['Can\'t open "" for input'] + USAGE),
+             ("C3", "SHORT.RAW", None)]
+    for tag, name, _ in cases:
+        s.command("CLS")
+        s.run_and_record("PLOVENT.COM %s a 1" % name, tag)
+        s.command("PROBE.COM S >V_%s.TXT" % tag)
+    s.run()
+    for tag, name, lines in cases:
+        check.expect_equal(s.status(tag), 3, "status with picture name %s" % name)
+        screen = screen_lines(s, "V_%s.TXT" % tag)
+        if lines is not None:
+            check.expect_equal(screen[:len(lines) + 1], lines + [""], "screen with picture name %s" % name)
+        else:
+            check.expect(screen[0].startswith('Picture file "SHORT.RAW" is too short'),
+                         "screen with a short picture file: %r" % screen[:2])
+    s.cleanup()
+
+
+def check_memory(check):
+    """With 400 KiB taken by a resident program first, the frame store does
+    not fit: the memory message on standard output, status 3, whatever the
+    arguments and before any of them is looked at."""
+    s = check.session()
+    s.run_and_record("PROBE.COM R 400", "R")
+    cases = [("M1", "?"), ("M2", "PIC.RAW a 0"), ("M3", "")]
+    for tag, arguments in cases:
+        s.run_and_record("PLOVENT.COM %s >O_%s.TXT" % (arguments, tag), tag)
+    s.run()
+    check.expect_equal(s.status("R"), 0, "status of the resident memory holder")
+    for tag, arguments in cases:
+        check.expect_equal(s.status(tag), 3, "status of PLOVENT %s" % arguments)
+        check.expect_equal(s.read("O_%s.TXT" % tag), MEMORY_MESSAGE, "standard output of PLOVENT %s" % arguments)
+    s.cleanup()
+
+
+def check_auto_cycles(check):
+    """Auto mode plays the loop count of cycles and ends with status 0. The
+    tick count is read before and after each run: DOSBox's timer follows the
+    emulated machine, so a run of n cycles lasts 36 n ticks more than the
+    run of 0 cycles (start-up and end alone), within a tick or two, however
+    busy the host is."""
+    cases = [("A0", "0", 0), ("A1", "1", 1), ("A2", "2x", 2)]
+    s = check.session()
+    for tag, loops, _ in cases:
+        s.record_ticks(tag + "B")
+        s.run_and_record("PLOVENT.COM PIC.RAW a %s" % loops, tag)
+        s.record_ticks(tag + "E")
+        s.command("PROBE.COM M >M_%s.TXT" % tag)
+    s.run()
+    lengths = {}
+    for tag, loops, cycles in cases:
+        check.expect_equal(s.status(tag), 0, "status with loop count %s" % loops)
+        check.expect_equal(s.read("M_%s.TXT" % tag), b"3\r\n", "video mode after loop count %s" % loops)
+        lengths[cycles] = s.ticks(tag + "E") - s.ticks(tag + "B")
+    for tag, loops, cycles in cases[1:]:
+        animation = lengths[cycles] - lengths[0]
+        check.expect(abs(animation - TICKS_PER_CYCLE * cycles) <= 2,
+                     "loop count %s: the run lasted %d ticks more than with 0, expected %d" %
+                     (loops, animation, TICKS_PER_CYCLE * cycles))
+    check.expect(lengths[0] <= 10, "the run with loop count 0 lasted %d ticks" % lengths[0])
+    s.cleanup()
+
+
+def check_redirected_captions(check):
+    """With standard output redirected to a file, the caption lines go there,
+    each line ended by CR LF; the screen text only with exactly four
+    arguments."""
+    cases = [("R3", "PIC.RAW a 0", LABEL_LINE + TITLE_LINE),
+             ("R4", 'PIC.RAW a 0 "Hi %%s there"', LABEL_LINE + b"Hi %s there" + TITLE_LINE),
+             ("R5", "PIC.RAW a 0 text more", LABEL_LINE + TITLE_LINE)]
+    s = check.session()
+    for tag, arguments, _ in cases:
+        s.run_and_record("PLOVENT.COM %s >O_%s.TXT" % (arguments, tag), tag)
+    s.run()
+    for tag, arguments, expected in cases:
+        check.expect_equal(s.status(tag), 0, "status of PLOVENT %s" % arguments)
+        check.expect_equal(s.read("O_%s.TXT" % tag), expected, "standard output of PLOVENT %s" % arguments)
+    s.cleanup()
+
+
+def check_start_up(check):
+    """What the start-up hands the program: its own name from the
+    environment, then the command tail split at blanks with double quotes
+    grouping; and the INT 23h entry, raised with DS, ES and the stack
+    elsewhere, reaches the registered handler with the previous vector put
+    back. (DOSBox itself never raises INT 23h for Ctrl-C: it hands the
+    character 3 to the program instead.)"""
+    s = check.session()
+    s.command('PROBE.COM A "two words" plain "joined"on \\back >O_A.TXT')
+    s.run_and_record("PROBE.COM B >O_B.TXT", "B")
+    s.run()
+    check.expect_equal(s.read("O_A.TXT").decode("ascii").split("\r\n"),
+                       ["[C:\\PROBE.COM]", "[A]", "[two words]", "[plain]", "[joinedon]", "[\\back]", ""],
+                       "arguments")
+    check.expect_equal(s.status("B"), 7, "status from the break handler")
+    check.expect_equal(s.read("O_B.TXT"), b"previous vector back\r\n", "INT 23h vector after the break")
+    s.cleanup()
+
+
+def check_dos_versions(check):
+    """Below DOS 2.0 the program ends at once and prints nothing (status 0,
+    even for a request that would show the usage); DOS 2 has no program name
+    in the environment, so the name handed on is PLOVENT; DOS 2 runs the
+    program as usual."""
+    s = check.session()
+    s.command("VER SET 1 0")
+    s.run_and_record("PLOVENT.COM ? >O_V1.TXT", "V1")
+    s.command("VER SET 2 11")
+    s.command("PROBE.COM A x >O_A.TXT")
+    s.run_and_record("PLOVENT.COM ? >O_V2.TXT", "V2")
+    s.command("VER SET 5 0")
+    s.run()
+    check.expect_equal(s.status("V1"), 0, "status on DOS 1.0")
+    check.expect_equal(s.read("O_V1.TXT"), b"", "output on DOS 1.0")
+    check.expect_equal(s.read("O_A.TXT"), b"[PLOVENT]\r\n[A]\r\n[x]\r\n", "arguments on DOS 2.11")
+    check.expect_equal(s.status("V2"), 3, "status of a usage request on DOS 2.11")
+    check.expect_equal(s.read("O_V2.TXT").decode("ascii").split("\r\n")[:8], USAGE, "usage on DOS 2.11")
+    s.cleanup()
+
+
+# --- windowed checks ----------------------------------------------------
+
+def is_animation_screen(shot):
+    width, height, rows, _, _ = shot
+    return (width, height) == (320, 200) and any(rows[r][c] for r in range(184, 192) for c in range(320))
+
+
+def run_windowed(check, arguments, action, timeout=40):
+    """Runs PLOVENT with arguments in a DOSBox window, waits for the
+    animation screen, then calls action(window, first_screenshot). Returns
+    the session, with the run's status in S_W.TXT and the video mode after
+    it in M_W.TXT."""
+    skip_unless("dosbox", "Xvfb", "xdotool")
+    s = check.session()
+    s.run_and_record("PLOVENT.COM " + arguments, "W")
+    s.command("PROBE.COM M >M_W.TXT")
+    display = VirtualDisplay()
+    try:
+        s.start(display.name)
+        window = Window(display.name, s)
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = window.screenshot()
+            if is_animation_screen(shot):
+                break
+            if time.monotonic() > deadline:
+                raise AssertionError("the animation screen did not appear")
+            time.sleep(0.2)
+        action(window, shot)
+        s.wait(timeout)
+    finally:
+        s.stop()
+        display.close()
+    return s
+
+
+def key_check(keys, expected_status):
+    def run(check):
+        s = run_windowed(check, "PIC.RAW", lambda window, _: window.key(*keys))
+        check.expect_equal(s.status("W"), expected_status, "status after %s" % "+".join(keys))
+        check.expect_equal(s.read("M_W.TXT"), b"3\r\n", "video mode after %s" % "+".join(keys))
+        s.cleanup()
+    run.__doc__ = "A key press during the animation (%s) ends it with status %d, text mode back." % (
+        " ".join(keys), expected_status)
+    return run
+
+
+def panel_frame(rows, left):
+    """The frame number a panel holds whole, or None."""
+    first = rows[0][left]
+    candidates = [k for k in range(FRAMES) if frame_pixel(k, 0, 0) == first]
+    for k in candidates:
+        if all(rows[r][left + c] == frame_pixel(k, r, c) for r in range(FRAME_HEIGHT) for c in range(FRAME_WIDTH)):
+            return k
+    return None
+
+
+def check_screen_picture(check):
+    """A screenshot during the run: each panel holds one whole frame of the
+    picture file, the gaps beside them are 0, the captions lie in their
+    bands' colours and nowhere else, and the palette is the grey ramp with
+    red, green and blue after it."""
+    text = "Quirasette"
+    shots = []
+
+    def look(window, shot):
+        # Frames go straight to the visible screen; a screenshot that caught
+        # a copy half done is taken again.
+        for _ in range(5):
+            if panel_frame(shot[2], 0) is not None and panel_frame(shot[2], 160) is not None:
+                break
+            time.sleep(0.1)
+            shot = window.screenshot()
+        shots.append(shot)
+        window.key("Escape")
+
+    arguments = ["x", "5", text]
+    s = run_windowed(check, 'PIC.RAW %s %s "%s"' % tuple(arguments), look)
+    check.expect_equal(s.status("W"), 2, "status after Escape")
+    check.expect_equal(s.read("M_W.TXT"), b"3\r\n", "video mode after Escape")
+    width, height, rows, palette, form = shots[0]
+    check.expect_equal(form, (8, 3), "screenshot depth and colour type")
+
+    check.expect(panel_frame(rows, 0) is not None, "the fast panel does not hold one whole frame")
+    check.expect(panel_frame(rows, 160) is not None, "the slow panel does not hold one whole frame")
+    for r in range(FRAME_HEIGHT):
+        if any(rows[r][c] for c in list(range(128, 160)) + list(range(288, 320))):
+            check.expect(False, "row %d beside the panels is not 0" % r)
+            break
+
+    def nonzero(r0, r1, c0=0, c1=320):
+        return {rows[r][c] for r in range(r0, r1) for c in range(c0, c1)} - {0}
+
+    column = (38 - len(text)) // 2 * 8
+    bands = [  # rows, columns where glyphs must be, colour
+        (120, 128, [(48, 80), (208, 240)], 64),        # FAST, SLOW
+        (144, 152, [(column, column + 8 * len(text))], 63),
+        (184, 192, [(96, 240)], 65),                   # the title
+    ]
+    for r0, r1, spans, colour in bands:
+        check.expect_equal(nonzero(r0, r1), {colour}, "colours of rows %d to %d" % (r0, r1 - 1))
+        covered = {c for r in range(r0, r1) for c in range(320) if rows[r][c]}
+        allowed = {c for a, b in spans for c in range(a, b)}
+        check.expect(covered <= allowed, "glyph pixels of rows %d to %d outside their text" % (r0, r1 - 1))
+        for a, b in spans:
+            check.expect(any(c in covered for c in range(a, b)), "no glyphs in rows %d to %d, columns %d to %d" %
+                         (r0, r1 - 1, a, b - 1))
+    for r0, r1 in [(128, 144), (152, 184), (192, 200)]:
+        check.expect_equal(nonzero(r0, r1), set(), "colours of rows %d to %d" % (r0, r1 - 1))
+
+    greys = palette[:64]
+    check.expect(all(r == g == b for r, g, b in greys), "palette 0 to 63 is not grey")
+    check.expect([g[0] for g in greys] == sorted(g[0] for g in greys) and greys[0][0] == 0
+                 and greys[63][0] >= 250, "palette 0 to 63 is not a ramp from black to white")
+    for index, channel in [(64, 0), (65, 1), (66, 2)]:
+        entry = palette[index]
+        check.expect(entry[channel] >= 250 and sum(entry) == entry[channel],
+                     "palette %d is %r" % (index, entry))
+    s.cleanup()
+    if check.options.virtual_pc:
+        compare_with_virtual_pc(check, shots[0], arguments)
+
+
+def compare_with_virtual_pc(check, shot, arguments):
+    """The same run on the virtual PC of the native build presents, among
+    its screens, one with the same two frames as the DOSBox screenshot: its
+    panels must be the same bytes, its caption text in the same cells with
+    the same colours (the fonts differ), and its DAC the same colours."""
+    _, _, rows, palette, _ = shot
+    with tempfile.TemporaryDirectory(prefix="plovent-vpc-") as folder:
+        picture_path = os.path.join(folder, "PIC.RAW")
+        with open(picture_path, "wb") as f:
+            f.write(picture())
+        output = os.path.join(folder, "screens.bin")
+        # Escape after 13 cycles: every pair of frames has been shown by then.
+        subprocess.run([check.options.virtual_pc, picture_path, output, str(13 * TICKS_PER_CYCLE + 10),
+                        "PICTURE"] + arguments, check=True, timeout=60)
+        with open(output, "rb") as f:
+            data = f.read()
+    size = 64000 + 768
+    screens = [data[i:i + size] for i in range(0, len(data), size)]
+    wanted = (panel_frame(rows, 0), panel_frame(rows, 160))
+    match = None
+    for screen in screens:
+        host_rows = [screen[y * 320:(y + 1) * 320] for y in range(200)]
+        if host_rows[0][0] == rows[0][0] and host_rows[0][160] == rows[0][160] and \
+                (panel_frame(host_rows, 0), panel_frame(host_rows, 160)) == wanted:
+            match = (host_rows, screen[64000:])
+            break
+    if match is None:
+        check.expect(False, "the virtual PC never showed fast frame %s with slow frame %s" % wanted)
+        return
+    host_rows, dac = match
+    for y in range(FRAME_HEIGHT):
+        if host_rows[y] != rows[y]:
+            check.expect(False, "row %d differs from the virtual PC's" % y)
+            break
+
+    def cell_colours(picture_rows, top, left):
+        return {picture_rows[y][x] for y in range(top, top + 8) for x in range(left, left + 8)} - {0}
+
+    differing = [(top // 8, left // 8) for top in range(120, 200, 8) for left in range(0, 320, 8)
+                 if cell_colours(rows, top, left) != cell_colours(host_rows, top, left)]
+    check.expect(not differing, "text cells (row, column) that differ from the virtual PC's: %s" % differing[:10])
+    colours = [tuple(dac[i * 3:i * 3 + 3]) for i in range(256)]
+    off = [i for i in range(256)
+           if any(abs(palette[i][j] - colours[i][j] * 255 / 63) > 3 for j in range(3))]
+    check.expect(not off, "DAC entries that differ from the virtual PC's: %s (DOSBox %r, virtual PC %r)" %
+                 (off[:10], [palette[i] for i in off[:3]], [colours[i] for i in off[:3]]))
+
+
+CHECKS = {
+    "usage": check_usage,
+    "cannot_open": check_cannot_open,
+    "memory": check_memory,
+    "auto_cycles": check_auto_cycles,
+    "redirected_captions": check_redirected_captions,
+    "start_up": check_start_up,
+    "versions": check_dos_versions,
+    "key_escape": key_check(["Escape"], 2),
+    "key_letter": key_check(["q"], 1),
+    "key_f1": key_check(["F1"], 1),
+    "key_ctrl_c": key_check(["ctrl+c"], 1),
+    "screen_picture": check_screen_picture,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("check", choices=sorted(CHECKS))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--virtual-pc", help="the tool that runs the native build's virtual PC")
+    options = parser.parse_args()
+    skip_unless("dosbox")
+    check = Check(options)
+    CHECKS[options.check](check)
+    if check.failures:
+        print("\n".join("FAIL: " + f for f in check.failures))
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

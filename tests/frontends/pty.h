@@ -1,0 +1,104 @@
+// A pseudo-terminal for tests: the slave side stands for the user's
+// terminal, the master side sees what was written to it and types keys.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace vpc::test {
+
+// A reader thread collects everything written to the terminal, so that a
+// large write (a pixel image) never blocks on a full pseudo-terminal buffer.
+struct pseudo_terminal {
+    int master = -1, slave = -1;
+
+    explicit pseudo_terminal(int columns = 80, int rows = 25)
+    {
+        winsize ws{};
+        ws.ws_col = static_cast<unsigned short>(columns);
+        ws.ws_row = static_cast<unsigned short>(rows);
+        termios t{};
+        cfmakeraw(&t);  // start from a known setting, then make it a usual cooked terminal
+        t.c_iflag = ICRNL | IXON;
+        t.c_oflag = OPOST | ONLCR;
+        t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+        t.c_cflag = CS8 | CREAD;
+        t.c_cc[VINTR] = 3;
+        t.c_cc[VMIN] = 1;
+        ::openpty(&master, &slave, nullptr, &t, &ws);
+        reader_ = std::thread([this] { collect(); });
+    }
+    ~pseudo_terminal()
+    {
+        stop_ = true;
+        reader_.join();
+        if (master >= 0) ::close(master);
+        if (slave >= 0) ::close(slave);
+    }
+
+    // What was written to the terminal since the last call: waits up to
+    // timeout_ms for something to come, then until 30 ms pass with nothing.
+    std::string drain(int timeout_ms = 300)
+    {
+        auto waited = std::chrono::milliseconds(0);
+        std::size_t seen = size();
+        while (seen == 0 && waited.count() < timeout_ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            waited += std::chrono::milliseconds(5);
+            seen = size();
+        }
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            std::size_t now = size();
+            if (now == seen) break;
+            seen = now;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string out;
+        out.swap(collected_);
+        return out;
+    }
+
+    void type(const std::string& bytes) { (void)!::write(master, bytes.data(), bytes.size()); }
+
+private:
+    std::size_t size()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return collected_.size();
+    }
+    void collect()
+    {
+        while (!stop_) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0) continue;
+            char buf[65536];
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            collected_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string collected_;
+};
+
+inline bool same_settings(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace vpc::test

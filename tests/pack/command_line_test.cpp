@@ -1,0 +1,73 @@
+// The tool's command line: options in either spelling and in any place.
+#include "command_line.h"
+#include "failure.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using pack::action;
+using pack::dither_method;
+
+struct good_case {
+    std::vector<std::string> args;
+    action what;
+    std::vector<std::string> images;
+    std::string output, picture, directory;
+    dither_method dither;
+};
+
+TEST(command_line, reads_each_form) {
+    const good_case cases[] = {
+        {{"a.png", "b.png", "-o", "x.pic"}, action::pack_images, {"a.png", "b.png"}, "x.pic", "", "", dither_method::none},
+        {{"-o", "x.pic", "a.gif", "--dither", "fs"}, action::pack_images, {"a.gif"}, "x.pic", "", "", dither_method::floyd_steinberg},
+        {{"--output=x.pic", "--dither=ordered", "a.gif"}, action::pack_images, {"a.gif"}, "x.pic", "", "", dither_method::ordered},
+        {{"-o", "x.pic", "--", "-odd.png", "--demo"}, action::pack_images, {"-odd.png", "--demo"}, "x.pic", "", "", dither_method::none},
+        {{"--demo", "d.pic"}, action::write_demo, {}, "d.pic", "", "", dither_method::none},
+        {{"--demo", "-o", "d.pic"}, action::write_demo, {}, "d.pic", "", "", dither_method::none},
+        {{"--unpack", "p.pic", "out"}, action::unpack, {}, "", "p.pic", "out", dither_method::none},
+        {{"a.png", "--help", "--bogus"}, action::show_help, {}, "", "", "", dither_method::none},
+        {{"--version"}, action::show_version, {}, "", "", "", dither_method::none},
+    };
+    for (const good_case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const pack::command got = pack::parse_command_line(c.args);
+        EXPECT_EQ(got.what, c.what);
+        EXPECT_EQ(got.images, c.images);
+        EXPECT_EQ(got.output, c.output);
+        EXPECT_EQ(got.picture, c.picture);
+        EXPECT_EQ(got.directory, c.directory);
+        EXPECT_EQ(got.dither, c.dither);
+    }
+}
+
+TEST(command_line, refuses_what_makes_no_sense) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"a.png"},                              // no output
+        {"a.png", "-o"},                        // option without its value
+        {"a.png", "-o", "x", "-o", "y"},        // two outputs
+        {"a.png", "-o", ""},                    // empty output name
+        {"a.png", "-o", "x", "--dither", "bayer"},
+        {"a.png", "-o", "x", "--frobnicate"},
+        {"--demo"},
+        {"--demo", "a", "b"},
+        {"--demo", "d.pic", "--dither", "fs"},
+        {"--unpack", "p.pic"},
+        {"--unpack", "p.pic", "dir", "more"},
+        {"--unpack", "p.pic", "dir", "-o", "x"},
+        {"--demo", "d.pic", "--unpack", "p.pic", "dir"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        try {
+            pack::parse_command_line(args);
+            ADD_FAILURE() << "accepted";
+        } catch (const pack::failure& f) {
+            EXPECT_EQ(f.status, 2);
+            EXPECT_NE(std::string(f.what()).find("see plovent-pack --help"), std::string::npos) << f.what();
+        }
+    }
+}
+
+}  // namespace

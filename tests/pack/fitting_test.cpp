@@ -1,0 +1,89 @@
+// Images of other sizes are scaled to fit 128 x 120 with their aspect kept,
+// centred, with letterbox bars of index 0.
+#include "pack_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace pack_test;
+
+namespace {
+
+constexpr int width = 128, height = 120;
+
+struct fit_case {
+    int image_width, image_height;
+    int x, y, w, h;  // where the image lands in the frame
+};
+
+TEST(fitting, letterboxes_an_image_of_another_aspect) {
+    const fit_case cases[] = {
+        {256, 60, 0, 45, 128, 30},    // wide: bars top and bottom
+        {60, 240, 49, 0, 30, 120},    // tall: bars left and right
+        {64, 60, 0, 0, 128, 120},     // same aspect, enlarged
+        {1280, 1200, 0, 0, 128, 120}, // same aspect, reduced
+        {1000, 10, 0, 59, 128, 1},    // a sliver still gets one row
+        {129, 120, 0, 0, 128, 119},   // a column too wide: one row short, the bar at the bottom
+    };
+    for (const fit_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.image_width) + " x " + std::to_string(c.image_height));
+        temp_dir dir;
+        write_grey_png(dir / "white.png", c.image_width, c.image_height, [](int, int) { return 255; });
+        std::vector<std::string> args(12, dir / "white.png");
+        args.insert(args.end(), {"-o", dir / "out.pic", "--dither", "fs"});
+        const run_result r = run_pack(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const bytes picture = read_file(dir / "out.pic");
+        ASSERT_EQ(picture.size(), 184320u);
+        int wrong = 0;
+        for (int k = 0; k < 12; ++k)
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                    wrong += picture[std::size_t(k) * width * height + std::size_t(y) * width + x] !=
+                             (inside ? 63 : 0);
+                }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(fitting, reducing_averages_light_not_encoded_values) {
+    // A 1-pixel chequer of black and white halves to a 50% light grey:
+    // level 46 on the display's scale (averaging encoded values gives 32).
+    temp_dir dir;
+    write_grey_png(dir / "chequer.png", 2 * width, 2 * height, [](int x, int y) { return (x + y) % 2 ? 255 : 0; });
+    std::vector<std::string> args(12, dir / "chequer.png");
+    args.insert(args.end(), {"-o", dir / "out.pic"});
+    const run_result r = run_pack(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const bytes picture = read_file(dir / "out.pic");
+    ASSERT_EQ(picture.size(), 184320u);
+    int off = 0;
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i) off += picture[i] != 46;
+    EXPECT_EQ(off, 0);
+}
+
+TEST(fitting, dithering_keeps_the_mean_of_an_in_between_grey) {
+    // Level 20.5 everywhere: nearest rounding makes it all one level, both
+    // dithers mix 20 and 21 about evenly.
+    temp_dir dir;
+    const std::uint8_t grey = 83;  // 83 * 63 / 255 = 20.5
+    write_grey_png(dir / "grey.png", width, height, [&](int, int) { return grey; });
+    for (const char* method : {"ordered", "fs"}) {
+        SCOPED_TRACE(method);
+        std::vector<std::string> args(12, dir / "grey.png");
+        args.insert(args.end(), {"-o", dir / "out.pic", "--dither", method});
+        const run_result r = run_pack(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const bytes picture = read_file(dir / "out.pic");
+        ASSERT_EQ(picture.size(), 184320u);
+        long sum = 0, outside = 0;
+        for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+            sum += picture[i];
+            outside += picture[i] != 20 && picture[i] != 21;
+        }
+        EXPECT_EQ(outside, 0);
+        EXPECT_NEAR(double(sum) / (width * height), 20.5, 0.05);
+    }
+}
+
+}  // namespace
