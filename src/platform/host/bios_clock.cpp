@@ -101,11 +101,11 @@ int32_t bios_ticks()
     std::int64_t now = absolute_now();
     if (now == last_reading && ++repeats_of_reading > 1) {
         // Spinning on the count: the program waits for the next tick.
+        // Show what was drawn in this tick before the program idles into
+        // the next, so it is seen (and recorded) in the tick it was drawn
+        // in, whatever the presentation rate.
+        present_pending();
         if (kind == clock_kind::virtual_ticks) {
-            // Show what was drawn in this tick before time moves on, so a
-            // recording gives it the tick it was drawn in, whatever the
-            // presentation rate.
-            present_pending();
             now = ++virtual_now;
         } else {
             while (now == last_reading) {
