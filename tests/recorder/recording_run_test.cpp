@@ -1,5 +1,6 @@
 // The built plovent recording a whole run: the GIF shows what the program
 // drew, step by step, with the program's timing.
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,12 +20,14 @@ using namespace recorder_test;
 
 struct run_outcome {
     int status = -1;
+    int signal = 0;  // the signal it died of
     std::string output;  // the terminal's, or standard error's with pipes
 };
 
 // Runs plovent with env on top of a clean environment, in a pseudo-terminal
 // of its own (its console) or with pipes and no terminal.
-run_outcome run_plovent(const std::vector<std::string>& args, const std::vector<std::string>& env, bool in_terminal)
+run_outcome run_plovent(const std::vector<std::string>& args, const std::vector<std::string>& env, bool in_terminal,
+                        int terminate_after_ms = 0)
 {
     std::vector<std::string> argv_s{PLOVENT_BINARY};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
@@ -59,9 +62,16 @@ run_outcome run_plovent(const std::vector<std::string>& args, const std::vector<
         ::_exit(127);
     }
     run_outcome r;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto started = std::chrono::steady_clock::now();
+    auto deadline = started + std::chrono::seconds(20);
+    bool terminated = false;
     pollfd p{reader, POLLIN, 0};
     while (std::chrono::steady_clock::now() < deadline) {
+        if (terminate_after_ms > 0 && !terminated &&
+            std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(terminate_after_ms)) {
+            ::kill(child, SIGTERM);
+            terminated = true;
+        }
         if (::poll(&p, 1, 100) <= 0) continue;
         char buf[4096];
         ssize_t n = ::read(reader, buf, sizeof buf);
@@ -72,6 +82,7 @@ run_outcome run_plovent(const std::vector<std::string>& args, const std::vector<
     int status = 0;
     ::waitpid(child, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return r;
 }
 
@@ -189,6 +200,32 @@ TEST(RecordingRun, AnUnwritableRecordingEndsTheProgramBeforeItStarts)
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.output, "plovent: cannot record to " + gif_path + ": No such file or directory\n");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"torus.pic"});
+}
+
+TEST(RecordingRun, ARunEndedByASignalLeavesAFinishedGifOrNone)
+{
+    // On the real clock the program sleeps through most of each step, so the
+    // signal nearly always finds the recorder between frames: the GIF is
+    // finished up to the last tick seen. Should it come in the middle of a
+    // frame, the file is thrown away. Never a broken GIF, never a stray
+    // temporary file.
+    scratch_folder folder;
+    std::string picture = folder.file("torus.pic");
+    { std::ofstream(picture, std::ios::binary) << grey_picture(); }
+    std::string gif_path = folder.file("cut.gif");
+
+    run_outcome run = run_plovent({picture}, {"PLOVENT_DISPLAY=none", "PLOVENT_RECORD=" + gif_path}, true, 600);
+    EXPECT_EQ(run.signal, SIGTERM) << run.status << " " << run.output;
+    std::vector<std::string> names = folder.names();
+    if (names.size() == 2u) {
+        EXPECT_EQ(names, (std::vector<std::string>{"cut.gif", "torus.pic"}));
+        gif_recording gif = read_gif(gif_path);
+        ASSERT_TRUE(gif.read) << gif.error;
+        EXPECT_GE(gif.frames.size(), 2u) << "the captions, then at least the first step";
+        EXPECT_EQ(panel_sequence(gif, 0).front(), -1);
+    } else {
+        EXPECT_EQ(names, std::vector<std::string>{"torus.pic"});
+    }
 }
 
 }  // namespace
