@@ -87,8 +87,7 @@ program_result run_in_terminal(const program_run& run)
             ssize_t n = ::read(master, buf, sizeof buf);
             if (n > 0) result.output.append(buf, static_cast<std::size_t>(n));
         }
-        if (!shown && result.output.find("\x1b[?1049h") != std::string::npos &&
-            result.output.find("\x1b[?2026l") != std::string::npos) {
+        if (!shown && run.shown(result.output)) {
             shown = true;
             result.seconds_to_first_screen = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (run.when_shown) run.when_shown(child, master);

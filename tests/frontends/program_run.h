@@ -30,6 +30,11 @@ struct program_run {
     // Called once the first screen has been presented in graphics mode,
     // with the program's process id and the terminal's master side.
     std::function<void(pid_t, int master)> when_shown;
+    // When the screen counts as shown: by default, the terminal has entered
+    // the alternate screen and finished one update.
+    std::function<bool(const std::string& output)> shown = [](const std::string& out) {
+        return out.find("\x1b[?1049h") != std::string::npos && out.find("\x1b[?2026l") != std::string::npos;
+    };
     std::chrono::milliseconds time_limit{10000};
 };
 

@@ -20,6 +20,7 @@
 
 #include "platform/bios_services.h"
 #include "platform/host/machine_hooks.h"
+#include "platform/host/presenter.h"
 
 namespace vpc {
 namespace {
@@ -100,6 +101,10 @@ int32_t bios_ticks()
     std::int64_t now = absolute_now();
     if (now == last_reading && ++repeats_of_reading > 1) {
         // Spinning on the count: the program waits for the next tick.
+        // Show what was drawn in this tick before the program idles into
+        // the next, so it is seen (and recorded) in the tick it was drawn
+        // in, whatever the presentation rate.
+        present_pending();
         if (kind == clock_kind::virtual_ticks) {
             now = ++virtual_now;
         } else {
