@@ -1,9 +1,11 @@
 // The recorder keeps one screen back: a frame's delay is only known when
 // the next different screen is presented (or the run ends), so each screen
-// waits as the pending frame until then. Screens that would be shown for
-// less than half a centisecond are replaced by the next one rather than
-// written with a delay of 0 (which viewers stretch to a tenth of a second),
-// and a screen presented again unchanged just lengthens the pending frame.
+// waits as the pending frame until then. A screen whose delay would come
+// to 0 centiseconds (the next one came within the same rounded
+// centisecond) is replaced by the next one rather than written with a delay
+// of 0, which viewers stretch to a tenth of a second; only the last screen
+// of a run is written whatever its delay. A screen presented again
+// unchanged just lengthens the pending frame.
 #include "platform/host/recorder/gif_recorder.h"
 
 #include <algorithm>
