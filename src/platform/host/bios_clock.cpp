@@ -79,6 +79,8 @@ void clock_reset(clock_kind k, std::optional<std::int32_t> start_tick)
 
 std::int64_t elapsed_ticks() { return absolute_now() - start_whole; }
 
+bool clock_is_virtual() { return kind == clock_kind::virtual_ticks; }
+
 double clock_seconds()
 {
     if (kind == clock_kind::virtual_ticks) return (double)(virtual_now - start_whole) / ticks_per_second;
@@ -103,8 +105,8 @@ int32_t bios_ticks()
         // Spinning on the count: the program waits for the next tick.
         // Show what was drawn in this tick before the program idles into
         // the next, so it is seen (and recorded) in the tick it was drawn
-        // in, whatever the presentation rate.
-        present_pending();
+        // in.
+        present_before_idling();
         if (kind == clock_kind::virtual_ticks) {
             now = ++virtual_now;
         } else {
