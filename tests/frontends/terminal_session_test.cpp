@@ -61,7 +61,7 @@ TEST(TerminalSession, RefusesWhatIsNotATerminal)
 // terminal back first, and still dies of that signal.
 TEST(TerminalSession, FatalSignalsGiveTheTerminalBackAndStillEndTheProcess)
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
         pseudo_terminal pty;
         termios before{};
         tcgetattr(pty.slave, &before);

@@ -44,7 +44,7 @@ struct run_options {
     std::optional<std::string> picture;  // bytes of a picture file to write
     std::vector<std::string> args;       // argv[1] on; argv[0] is PLOVENT
     unsigned memory_kib = 640;
-    std::int32_t start_tick = 0x50000;   // BIOS tick count at start (about 4 a.m.)
+    std::int32_t start_tick = 0x50000;   // BIOS tick count at start (about 5 a.m.)
     std::uint8_t initial_mode = 3;
     std::vector<key_press> keys;
     // Standard input as a pipe holding these bytes (they become keys).

@@ -409,7 +409,8 @@ TEST_F(Settings, GoodAndBadValues)
         {"PLOVENT_MEMORY", "640", true},       {"PLOVENT_MEMORY", "0", true},
         {"PLOVENT_MEMORY", "641", false},      {"PLOVENT_MEMORY", "-1", false},
         {"PLOVENT_MEMORY", "12k", false},      {"PLOVENT_MEMORY", "99999999999", false},
-        {"PLOVENT_RECORD", "run.gif", true},
+        {"PLOVENT_RECORD", "run.gif", true},   {"PLOVENT_TERMINAL", "sixels", true},
+        {"PLOVENT_TERMINAL", "auto", true},    {"PLOVENT_TERMINAL", "ascii-art", false},
     };
     for (const setting_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << "=" << c.value);

@@ -3,6 +3,7 @@
 // changes anything.
 #include "platform/host/settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -68,7 +69,16 @@ settings read_settings(std::string& error)
         s.memory_kib = kib;
     }
 
-    if (auto v = variable("PLOVENT_TERMINAL")) s.terminal_pixels = std::string(*v);
+    // The terminal front end's ways of drawing pixels. Checked here too so
+    // that a bad value is refused whichever display is in use.
+    if (auto v = variable("PLOVENT_TERMINAL")) {
+        const std::string_view known[] = {"auto", "kitty", "iterm", "iterm2", "sixels", "sixel", "symbols"};
+        if (std::find(std::begin(known), std::end(known), *v) == std::end(known)) {
+            error = "PLOVENT_TERMINAL must be auto, kitty, iterm, sixels or symbols, not \"" + std::string(*v) + "\"";
+            return s;
+        }
+        s.terminal_pixels = std::string(*v);
+    }
 
     return s;
 }

@@ -11,7 +11,9 @@ namespace vpc::terminal_session {
 
 namespace {
 
-constexpr int guarded_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+// SIGPIPE is not among them: a terminal never raises it, and the program
+// may have chosen to ignore it for its redirected streams.
+constexpr int guarded_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int guarded_count = sizeof guarded_signals / sizeof guarded_signals[0];
 
 // Written when the screen is given back. It first ends any string sequence

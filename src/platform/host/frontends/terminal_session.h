@@ -3,8 +3,8 @@
 // claim() saves the terminal's settings, puts it in raw mode (no echo, no
 // line editing, Ctrl-C arrives as a byte) and, for a screen, enters the
 // alternate screen and hides the cursor. release() undoes all of it. Both
-// are idempotent. While claimed, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV,
-// SIGBUS, SIGFPE and SIGABRT first give the terminal back (with
+// are idempotent. While claimed, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL and SIGABRT first give the terminal back (with
 // async-signal-safe calls only: tcsetattr and one write of a prepared
 // string), then go on to the handler that was there before, by default
 // ending the process as the signal would have.

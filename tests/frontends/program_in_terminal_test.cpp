@@ -1,0 +1,95 @@
+// The built plovent in a pseudo-terminal: it enters and leaves the
+// alternate screen, gives the terminal back exactly on every way out, and
+// ends with the status the key calls for.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "program_run.h"
+#include "pty.h"
+
+namespace vpc {
+namespace {
+
+using test::program_result;
+using test::program_run;
+
+program_run terminal_run(const test::temp_folder& folder)
+{
+    program_run run;
+    run.binary = PLOVENT_BINARY;
+    run.arguments = {folder.file("test.pic")};
+    run.environment = {"PLOVENT_DISPLAY=terminal", "PLOVENT_TERMINAL=symbols", "TERM=xterm-256color",
+                       "PLOVENT_CLOCK=real"};
+    return run;
+}
+
+struct way_out {
+    const char* name;
+    std::string typed;  // bytes typed once the screen is shown, or
+    int signal;         // a signal sent then
+    int exit_status;    // expected when it ends normally
+};
+
+const way_out ways_out[] = {
+    {"Escape", "\x1b", 0, 2},
+    {"x", "x", 0, 1},
+    {"Enter", "\r", 0, 1},
+    {"F1", "\x1bOP", 0, 1},
+    {"Alt+X", "\x1bx", 0, 1},
+    {"Ctrl+PgUp", "\x1b[5;5~", 0, 1},
+    {"Ctrl-C", "\x03", 0, 1},
+    {"SIGTERM", "", SIGTERM, 0},
+    {"SIGHUP", "", SIGHUP, 0},
+    {"SIGQUIT", "", SIGQUIT, 0},
+    {"SIGSEGV", "", SIGSEGV, 0},
+    {"SIGABRT", "", SIGABRT, 0},
+};
+
+TEST(ProgramInTerminal, EveryWayOutGivesTheTerminalBackExactly)
+{
+    test::temp_folder folder;
+    test::write_test_picture(folder.file("test.pic"));
+    for (const way_out& w : ways_out) {
+        program_run run = terminal_run(folder);
+        run.when_shown = [&w](pid_t pid, int master) {
+            if (w.signal) ::kill(pid, w.signal);
+            else (void)!::write(master, w.typed.data(), w.typed.size());
+        };
+        program_result r = test::run_in_terminal(run);
+        ASSERT_FALSE(r.timed_out) << w.name;
+        ASSERT_GT(r.seconds_to_first_screen, 0) << w.name << ": never showed a screen";
+        if (w.signal) {
+            EXPECT_EQ(r.signal, w.signal) << w.name;
+        } else {
+            EXPECT_TRUE(r.exited) << w.name;
+            EXPECT_EQ(r.exit_status, w.exit_status) << w.name;
+        }
+        EXPECT_TRUE(test::same_settings(r.before, r.after)) << w.name;
+        std::size_t entered = r.output.find("\x1b[?1049h");
+        std::size_t left = r.output.rfind("\x1b[?1049l");
+        ASSERT_NE(left, std::string::npos) << w.name << ": still on the alternate screen";
+        EXPECT_LT(entered, left) << w.name;
+        EXPECT_EQ(r.output.rfind("\x1b[?2026h"), r.output.rfind("\x1b[?2026h", left)) << w.name;
+        EXPECT_GT(r.output.rfind("\x1b[?25h"), r.output.rfind("\x1b[?25l")) << w.name << ": cursor left hidden";
+    }
+}
+
+TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
+{
+    test::temp_folder folder;
+    test::write_test_picture(folder.file("test.pic"));
+    program_run run = terminal_run(folder);
+    for (auto& e : run.environment)
+        if (e.rfind("PLOVENT_TERMINAL=", 0) == 0) e = "PLOVENT_TERMINAL=teletext";
+    program_result r = test::run_in_terminal(run);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 3);
+    EXPECT_EQ(r.output.find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(r.output.find("PLOVENT_TERMINAL"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vpc

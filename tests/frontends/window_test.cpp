@@ -1,0 +1,153 @@
+// The built plovent showing its screen in a window, under an X server of
+// the test's own (Xvfb): the window appears with both panels and the
+// captions, and a key typed into it ends the run with the right status.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "program_run.h"
+
+extern char** environ;
+
+namespace vpc {
+namespace {
+
+bool have(const char* tool)
+{
+    std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// An X server on a display number it picks itself (-displayfd), so tests
+// in parallel never collide.
+struct virtual_x_server {
+    pid_t pid = -1;
+    std::string display;
+
+    virtual_x_server(int width, int height)
+    {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::string fd = std::to_string(fds[1]);
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char buf[32] = {};
+        ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (n > 0) display = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
+    }
+    ~virtual_x_server()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+int shell(const std::string& display, const std::string& command)
+{
+    std::string full = "DISPLAY=" + display + " " + command;
+    return std::system(full.c_str());
+}
+
+struct rgb_image {
+    int width = 0, height = 0;
+    std::string pixels;
+    const unsigned char* at(int x, int y) const
+    {
+        return reinterpret_cast<const unsigned char*>(pixels.data()) + 3 * (static_cast<std::size_t>(y) * width + x);
+    }
+};
+
+rgb_image read_ppm(const std::string& path)
+{
+    rgb_image img;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> img.width >> img.height >> maxval;
+    in.get();
+    img.pixels.resize(static_cast<std::size_t>(img.width) * img.height * 3);
+    in.read(img.pixels.data(), static_cast<std::streamsize>(img.pixels.size()));
+    return img;
+}
+
+// Pixels in screen rows [row0, row1) of the 320 x 200 screen shown in
+// the whole image, that satisfy test.
+template <typename Test>
+int count_in_rows(const rgb_image& img, int row0, int row1, Test test)
+{
+    int n = 0;
+    for (int y = row0 * img.height / 200; y < row1 * img.height / 200; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (test(img.at(x, y))) ++n;
+    return n;
+}
+
+TEST(Window, ShowsThePanelsAndCaptionsAndTakesKeys)
+{
+    if (!have("Xvfb") || !have("xdotool") || !have("convert")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    // The screen is the window's default size: with no window manager the
+    // window fills it exactly.
+    virtual_x_server x(1280, 960);
+    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+
+    test::temp_folder folder;
+    test::write_test_picture(folder.file("test.pic"));
+    std::string shot = getenv("KEEP_SHOT") ? std::string(getenv("KEEP_SHOT")) : folder.file("shot.ppm");
+
+    test::program_run run;
+    run.binary = PLOVENT_BINARY;
+    run.arguments = {folder.file("test.pic"), "x", "5", "Window test"};
+    run.environment = {"PLOVENT_DISPLAY=window", "DISPLAY=" + x.display, "TERM=xterm-256color"};
+    run.shown = [](const std::string&) { return true; };
+    int found = -1;
+    run.when_shown = [&](pid_t, int) {
+        found = shell(x.display, "timeout 10 xdotool search --sync --onlyvisible --name '^plovent$' >/dev/null");
+        // Wait for the captions to be drawn, then take the picture.
+        usleep(700000);
+        shell(x.display, "import -window root -depth 8 " + shot);
+        shell(x.display, "xdotool search --name '^plovent$' windowfocus --sync key F1");
+    };
+    test::program_result r = test::run_in_terminal(run);
+    ASSERT_EQ(found, 0) << "no window titled plovent appeared";
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 1) << "F1 ends the run with status 1";
+    EXPECT_NE(shell(x.display, "xdotool search --name '^plovent$' >/dev/null 2>&1"), 0) << "the window is gone";
+
+    rgb_image img = read_ppm(shot);
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 960);
+    auto grey = [](const unsigned char* p) { return p[0] == p[1] && p[1] == p[2] && p[0] > 0; };
+    auto red = [](const unsigned char* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+    auto white = [](const unsigned char* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    auto green = [](const unsigned char* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; };
+    // Both panels (pixel rows 0-119): grey in the left and the right half.
+    int left = 0, right = 0;
+    for (int y = 0; y < 120 * 960 / 200; y += 4)
+        for (int x = 0; x < 1280; x += 4)
+            if (grey(img.at(x, y))) (x < 640 ? left : right)++;
+    EXPECT_GT(left, 1000);
+    EXPECT_GT(right, 1000);
+    EXPECT_GT(count_in_rows(img, 120, 128, red), 100) << "FAST and SLOW in red on text row 15";
+    EXPECT_GT(count_in_rows(img, 144, 152, white), 100) << "the screen text in white on text row 18";
+    EXPECT_GT(count_in_rows(img, 184, 192, green), 100) << "the title in green on text row 23";
+}
+
+}  // namespace
+}  // namespace vpc
