@@ -200,4 +200,19 @@ TEST_F(Binary, InATerminalMessagesReachItAsCharactersOnly)
     EXPECT_NE(r.out.find("for input"), std::string::npos) << r.out;
 }
 
+TEST_F(Binary, RecordingNeverReplacesThePictureFile)
+{
+    const std::string link = folder + "/link.raw";
+    std::filesystem::create_symlink(picture, link);
+    for (const std::string& record : {picture, link}) {
+        SCOPED_TRACE(record);
+        binary_run r = run_binary({.args = {picture, "a", "1"},
+                                   .env = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + record}});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("picture file"), std::string::npos) << r.err;
+        std::ifstream in(picture, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), plovent_test::make_picture());
+    }
+}
+
 }  // namespace

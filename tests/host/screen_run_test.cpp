@@ -128,6 +128,20 @@ TEST(Animation, EachStepIsShownThreeTicksApartAndTheLastPictureStays)
     }
 }
 
+TEST(Animation, ScreensArePresentedOnlyWhenChangedAndAtMost70TimesASecond)
+{
+    run_result r = run_plovent({.picture = make_picture(), .args = {picture_arg, "a", "1", "text"}});
+    ASSERT_EQ(r.exit_status, 0) << r.summary();
+    ASSERT_GE(r.screens.size(), 12u);
+    for (std::size_t i = 1; i < r.screens.size(); ++i) {
+        const screen_shot& a = r.screens[i - 1];
+        const screen_shot& b = r.screens[i];
+        // One tick is about 55 ms, more than 1/70 s: never two in one tick.
+        EXPECT_GT(b.tick, a.tick) << "screen " << i;
+        EXPECT_TRUE(a.video != b.video || a.dac != b.dac) << "screen " << i << " repeats the one before";
+    }
+}
+
 TEST(Animation, RunsAcrossMidnight)
 {
     // 1,573,040 ticks a day: start 10 ticks before the count goes back to 0.

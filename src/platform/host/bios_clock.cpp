@@ -20,6 +20,7 @@
 
 #include "platform/bios_services.h"
 #include "platform/host/machine_hooks.h"
+#include "platform/host/presenter.h"
 
 namespace vpc {
 namespace {
@@ -78,6 +79,8 @@ void clock_reset(clock_kind k, std::optional<std::int32_t> start_tick)
 
 std::int64_t elapsed_ticks() { return absolute_now() - start_whole; }
 
+bool clock_is_virtual() { return kind == clock_kind::virtual_ticks; }
+
 double clock_seconds()
 {
     if (kind == clock_kind::virtual_ticks) return (double)(virtual_now - start_whole) / ticks_per_second;
@@ -100,6 +103,10 @@ int32_t bios_ticks()
     std::int64_t now = absolute_now();
     if (now == last_reading && ++repeats_of_reading > 1) {
         // Spinning on the count: the program waits for the next tick.
+        // Show what was drawn in this tick before the program idles into
+        // the next, so it is seen (and recorded) in the tick it was drawn
+        // in.
+        present_before_idling();
         if (kind == clock_kind::virtual_ticks) {
             now = ++virtual_now;
         } else {

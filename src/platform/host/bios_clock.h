@@ -20,6 +20,8 @@ void clock_reset(clock_kind kind, std::optional<std::int32_t> start_tick);
 // with the virtual clock).
 double clock_seconds();
 
+bool clock_is_virtual();
+
 // One pause of a wait for a key: with the virtual clock a tick passes, with
 // the real clock the host sleeps a moment.
 void idle_while_waiting();

@@ -2,6 +2,7 @@
 // terminal or a window, optionally recorded.
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +36,13 @@ bool is_the_terminal(int fd, int tty_fd)
     if (tty_fd < 0 || !::isatty(fd)) return false;
     pid_t session = ::tcgetsid(fd);
     return session != -1 && session == ::getsid(0);
+}
+
+// Both paths exist and are one file (through links too).
+bool same_file(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -78,6 +86,10 @@ int main(int argc, char** argv)
 
     std::unique_ptr<vpc::display> recorder;
     if (!config.record_path.empty()) {
+        // The recording replaces its file at the end: never let that be the
+        // animation being played.
+        if (argc > 1 && same_file(config.record_path, argv[1]))
+            refuse("PLOVENT_RECORD names the picture file " + std::string(argv[1]) + "; record into another file");
         recorder = vpc::make_gif_recorder(config.record_path, error);
         if (!recorder) refuse(error);
     }

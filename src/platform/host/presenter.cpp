@@ -4,6 +4,9 @@
 // something changed, presents video memory and DAC to every display.
 #include "platform/host/presenter.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/host/address_space.h"
 #include "platform/host/bios_clock.h"
 #include "platform/host/bios_video.h"
@@ -14,8 +17,7 @@ namespace vpc {
 namespace {
 
 std::vector<std::unique_ptr<display>> shown_on;
-bool presented_once = false;
-double last_present = 0;
+double last_present = 0;  // the start counts as a present: nothing is shown at once
 bool pumping = false;
 
 bool screen_changed() { return video_memory_changed() || dac_changed(); }
@@ -25,7 +27,6 @@ void present_to_all()
     screen_view screen = current_screen();
     clear_video_memory_changed();
     clear_dac_changed();
-    presented_once = true;
     last_present = clock_seconds();
     for (auto& d : shown_on) d->present(screen);
 }
@@ -35,7 +36,6 @@ void present_to_all()
 void presenter_reset(std::vector<std::unique_ptr<display>> displays)
 {
     shown_on = std::move(displays);
-    presented_once = false;
     last_present = 0;
 }
 
@@ -51,10 +51,17 @@ void pump()
     if (pumping) return;
     pumping = true;
     poll_key_sources();
-    if (in_graphics() && screen_changed() &&
-        (!presented_once || clock_seconds() - last_present >= 1.0 / presents_per_second))
+    if (in_graphics() && screen_changed() && clock_seconds() - last_present >= 1.0 / presents_per_second)
         present_to_all();
     pumping = false;
+}
+
+void present_before_idling()
+{
+    if (!in_graphics() || !screen_changed()) return;
+    double too_soon = last_present + 1.0 / presents_per_second - clock_seconds();
+    if (too_soon > 0 && !clock_is_virtual()) std::this_thread::sleep_for(std::chrono::duration<double>(too_soon));
+    present_to_all();
 }
 
 void displays_enter_graphics()

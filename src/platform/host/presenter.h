@@ -17,6 +17,12 @@ void presenter_reset(std::vector<std::unique_ptr<display>> displays);
 // (in mode 13h), whatever the rate: before a mode switch and at the end.
 void present_pending();
 
+// Presents what changed before the program idles until the next tick. On
+// the real clock a present too soon after the last one first waits out
+// the rest of the 1/70 s (the program is about to idle anyway). Virtual
+// time stands still within a tick, so there it presents at once.
+void present_before_idling();
+
 void displays_enter_graphics();
 void displays_leave_graphics();
 void displays_end_of_run();

@@ -1,0 +1,30 @@
+#include "bench_machine.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+
+#include "frames/frame_store.h"
+#include "platform/host/machine.h"
+#include "screen/video_mode.h"
+
+void bench_machine(bool graphics)
+{
+    static bool started = false;
+    static bool in_graphics = false;
+    if (!started) {
+        vpc::machine_setup setup;
+        setup.clock = vpc::clock_kind::virtual_ticks;
+        setup.start_tick = 0x50000;
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        setup.stdout_fd = setup.stderr_fd = setup.console_fd = null;
+        setup.stdout_is_console = setup.stderr_is_console = true;
+        vpc::start_machine(std::move(setup));
+        if (!reserve_buffers()) std::abort();
+        started = true;
+    }
+    if (graphics && !in_graphics) {
+        set_video_mode(mode_13h);
+        build_palette();
+        in_graphics = true;
+    }
+}
