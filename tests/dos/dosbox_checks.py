@@ -228,10 +228,19 @@ def run_windowed(check, arguments, action, timeout=40):
     s = check.session()
     s.run_and_record("PLOVENT.COM " + arguments, "W")
     s.command("PROBE.COM M >M_W.TXT")
-    display = VirtualDisplay()
+    display = VirtualDisplay(os.path.join(s.dir, "xvfb.log"))
     try:
-        s.start(display.name)
-        window = Window(display.name, s)
+        s.start_on(display.name)
+        try:
+            window = Window(display.name, s)
+        except AssertionError as e:
+            with open(os.path.join(s.dir, "xvfb.log"), "rb") as f:
+                probe = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                                       env=dict(os.environ, DISPLAY=display.name))
+                raise AssertionError("%s\nXvfb %s %s, running: %s, answers: %r %r:\n%s" % (
+                    e, display.name, os.path.exists("/tmp/.X11-unix/X" + display.name[1:]),
+                    display.process.poll() is None, probe.stdout, probe.stderr,
+                    f.read()[-1500:].decode("utf-8", "replace")))
         deadline = time.monotonic() + timeout
         while True:
             shot = window.screenshot()

@@ -7,6 +7,8 @@ keys are typed with xdotool and DOSBox's screenshot key (Ctrl+F5) writes
 the exact 320 x 200 indexed picture into the captures folder.
 """
 import os
+import random
+import select
 import shutil
 import struct
 import subprocess
@@ -120,11 +122,39 @@ exit
             env["SDL_VIDEODRIVER"] = "dummy"
             env.pop("DISPLAY", None)
         else:
-            env.pop("SDL_VIDEODRIVER", None)
+            # X11 only: when it cannot open the display SDL would otherwise
+            # fall back to drawing in the terminal, and no window comes.
+            env["SDL_VIDEODRIVER"] = "x11"
             env["DISPLAY"] = display
         return env
 
+    def start_on(self, display, attempts=3, timeout=15):
+        """Starts DOSBox in a window on display. Under load SDL now and then
+        fails to open a display that answers other clients; DOSBox then ends
+        before it has run anything, and is started again."""
+        for attempt in range(attempts):
+            self.start(display)
+            deadline = time.monotonic() + timeout
+            while self.process.poll() is None and not self._window_opened():
+                if time.monotonic() > deadline:
+                    break
+                time.sleep(0.05)
+            if self._window_opened():
+                return
+            print("DOSBox opened no window on %s (attempt %d):\n%s" % (display, attempt + 1, self.log_tail()))
+            self.stop()
+            self.log.close()
+            os.rename(os.path.join(self.dir, "dosbox.log"), os.path.join(self.dir, "dosbox-%d.log" % attempt))
+            time.sleep(0.2)
+        raise AssertionError("DOSBox opened no window in %d attempts" % attempts)
+
+    def _window_opened(self):
+        found = subprocess.run(["xdotool", "search", "--name", "DOSBox"],
+                               env=dict(os.environ, DISPLAY=self.display), capture_output=True, text=True)
+        return bool(found.stdout.split())
+
     def start(self, display=None):
+        self.display = display
         config = self._write_config()
         self.log = open(os.path.join(self.dir, "dosbox.log"), "wb")
         self.process = subprocess.Popen(["dosbox", "-conf", config], cwd=self.dir,
@@ -147,6 +177,13 @@ exit
         self.start()
         self.wait(timeout)
 
+    def log_tail(self):
+        try:
+            with open(os.path.join(self.dir, "dosbox.log"), "rb") as f:
+                return f.read()[-1500:].decode("utf-8", "replace")
+        except OSError:
+            return ""
+
     def stop(self):
         if self.process and self.process.poll() is None:
             self.process.kill()
@@ -154,23 +191,48 @@ exit
 
 
 class VirtualDisplay:
-    """An Xvfb of our own, on a display number it picks itself."""
+    """An Xvfb of our own. Xvfb's own search for a free display (-displayfd
+    alone) races when several start at once: one can take over the socket
+    of another that is not yet listening. So each picks a display number at
+    random from a wide range and tries another when that one is taken;
+    -displayfd still tells when the server is ready."""
 
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "800x600x24"],
-            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as f:
-            while not number.endswith(b"\n"):
-                chunk = f.read(1)
-                if not chunk:
-                    raise AssertionError("Xvfb did not start")
-                number += chunk
-        self.name = ":" + number.decode().strip()
+    def __init__(self, log_path=os.devnull, attempts=20):
+        self.log = open(log_path, "wb")
+        chooser = random.Random()
+        for _ in range(attempts):
+            number = chooser.randrange(1000, 30000)
+            read_end, write_end = os.pipe()
+            self.process = subprocess.Popen(
+                ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-nolisten", "tcp",
+                 "-screen", "0", "800x600x24"],
+                pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+                stdout=self.log, stderr=subprocess.STDOUT)
+            os.close(write_end)
+            ready = b""
+            deadline = time.monotonic() + 10
+            with os.fdopen(read_end, "rb", buffering=0) as f:
+                while not ready.endswith(b"\n") and time.monotonic() < deadline:
+                    if select.select([f], [], [], 0.5)[0]:
+                        chunk = f.read(16)
+                        if not chunk:
+                            break
+                        ready += chunk
+            if ready.strip() == str(number).encode():
+                self.name = ":%d" % number
+                self._wait_until_answering()
+                return
+            self.process.kill()
+            self.process.wait()
+        raise AssertionError("Xvfb did not start on any of %d displays" % attempts)
+
+    def _wait_until_answering(self, timeout=10):
+        deadline = time.monotonic() + timeout
+        while subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=self.name),
+                             capture_output=True).returncode != 0:
+            if time.monotonic() > deadline:
+                raise AssertionError("Xvfb %s does not answer" % self.name)
+            time.sleep(0.05)
 
     def close(self):
         self.process.terminate()
@@ -179,6 +241,7 @@ class VirtualDisplay:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self.log.close()
 
 
 class Window:
@@ -196,7 +259,9 @@ class Window:
                 self.id = ids[0]
                 break
             if time.monotonic() > deadline or session.process.poll() is not None:
-                raise AssertionError("no DOSBox window appeared")
+                raise AssertionError("no DOSBox window appeared; DOSBox %s:\n%s" % (
+                    "still running" if session.process.poll() is None else
+                    "ended with %s" % session.process.returncode, session.log_tail()))
             time.sleep(0.1)
         subprocess.run(["xdotool", "windowfocus", "--sync", self.id], env=self.env,
                        timeout=10, check=True, capture_output=True)

@@ -57,8 +57,9 @@ TEST(TerminalLayout, PixelImagesKeepOffTheLastRowAndScaledOnesStaySmall)
     EXPECT_LE(sixels.cells.top + sixels.cells.height, 39);
     EXPECT_EQ(sixels.cell_width, 10);
     EXPECT_EQ(sixels.cell_height, 20);
-    EXPECT_LE(kitty.cells.width * kitty.cell_width, 640);
-    EXPECT_LE(kitty.cells.height * kitty.cell_height, 480);
+    EXPECT_GE(kitty.cells.width * kitty.cell_width, 320) << "every screen column kept";
+    EXPECT_LT(kitty.cells.width * kitty.cell_width, 320 + kitty.cells.width);
+    EXPECT_LT(kitty.cells.height * kitty.cell_height, 240 + kitty.cells.height);
 
     // A terminal that reports no pixel size gets the usual 1:2 cell.
     terminal_layout unknown = layout_for(terminal_pixels::symbols, {80, 24, 0, 0});

@@ -7,7 +7,7 @@ namespace {
 
 TEST(RenderCache, DropsTheLeastRecentlyUsedWhenFull)
 {
-    render_cache cache(3, 1000);
+    render_cache<std::string> cache(3, 1000);
     cache.put(1, "one");
     cache.put(2, "two");
     cache.put(3, "three");
@@ -22,7 +22,7 @@ TEST(RenderCache, DropsTheLeastRecentlyUsedWhenFull)
 
 TEST(RenderCache, KeepsWithinItsBytesAndReplacesAnEntryInPlace)
 {
-    render_cache cache(100, 10);
+    render_cache<std::string> cache(100, 10);
     cache.put(1, "aaaa");
     cache.put(2, "bbbb");
     cache.put(1, "cc");  // replaced: 6 bytes

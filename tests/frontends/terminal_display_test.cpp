@@ -2,6 +2,8 @@
 
 #include <array>
 #include <regex>
+#include <set>
+#include <vector>
 
 #include "platform/host/frontends/terminal_display.h"
 #include "platform/host/frontends/terminal_session.h"
@@ -15,11 +17,15 @@ using test::pseudo_terminal;
 struct test_screen {
     std::array<std::uint8_t, video_memory_bytes> memory{};
     std::array<std::uint8_t, 768> dac{};
-    test_screen(int pattern)
+    // Patterns in the fast panel (left half) and the slow panel (right half).
+    test_screen(int fast, int slow = 0)
     {
         for (int i = 0; i < 64; ++i) dac[3 * i] = dac[3 * i + 1] = dac[3 * i + 2] = static_cast<std::uint8_t>(i);
         for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 128; ++x) memory[y * 320 + x] = static_cast<std::uint8_t>((x + y + pattern * 5) & 63);
+            for (int x = 0; x < 128; ++x) {
+                memory[y * 320 + x] = static_cast<std::uint8_t>((x + y + fast * 5) & 63);
+                memory[y * 320 + 160 + x] = static_cast<std::uint8_t>((x * y + slow * 7) & 63);
+            }
     }
     screen_view view() const { return screen_view{memory, dac, 0}; }
 };
@@ -31,40 +37,81 @@ std::size_t count(const std::string& s, const std::string& what)
     return n;
 }
 
-TEST(TerminalDisplay, EachScreenIsOneSynchronizedUpdateAndRepeatsComeFromTheCache)
+// Moves of the cursor to row;column in out.
+std::vector<std::pair<int, int>> cursor_moves(const std::string& out)
+{
+    std::regex move("\x1b\\[([0-9]+);([0-9]+)H");
+    std::vector<std::pair<int, int>> moves;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), move); it != std::sregex_iterator(); ++it)
+        moves.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+    return moves;
+}
+
+TEST(TerminalDisplay, EachScreenIsOneSynchronizedUpdateInsideTheTerminal)
 {
     pseudo_terminal pty(100, 40);
     terminal_display display(pty.slave, {terminal_pixels::symbols, terminal_colours::truecolor}, nullptr);
     display.enter_graphics();
     pty.drain(50);
-
-    test_screen a(0), b(1);
+    test_screen a(0);
     display.present(a.view());
     std::string first = pty.drain();
-    display.present(b.view());
-    pty.drain();
-    display.present(a.view());
-    std::string again = pty.drain();
+    display.leave_graphics();
 
-    EXPECT_EQ(display.renders(), 2u) << "the third screen equals the first";
-    EXPECT_EQ(first, again);
     EXPECT_EQ(first.find("\x1b[?2026h"), 0u);
     EXPECT_EQ(first.substr(first.size() - 8), "\x1b[?2026l");
     EXPECT_EQ(count(first, "\x1b[?2026h"), 1u);
     EXPECT_NE(first.find("\x1b[H"), std::string::npos) << "cursor home before a frame";
     EXPECT_EQ(first.find('\n'), std::string::npos) << "a newline could scroll";
-    // Every row is placed inside the terminal.
-    std::regex move("\x1b\\[([0-9]+);([0-9]+)H");
-    int rows = 0;
-    for (auto it = std::sregex_iterator(first.begin(), first.end(), move); it != std::sregex_iterator(); ++it) {
-        int row = std::stoi((*it)[1]), column = std::stoi((*it)[2]);
+    terminal_layout layout = layout_for(terminal_pixels::symbols, {100, 40, 0, 0});
+    auto moves = cursor_moves(first);
+    EXPECT_EQ(moves.size(), 2u * layout.cells.height) << "each row of each half placed";
+    for (auto [row, column] : moves) {
         EXPECT_GE(row, 1);
         EXPECT_LE(row, 40);
         EXPECT_GE(column, 1);
         EXPECT_LE(column, 100);
-        ++rows;
     }
-    EXPECT_EQ(rows, layout_for(terminal_pixels::symbols, {100, 40, 0, 0}).cells.height) << "one move per row";
+}
+
+TEST(TerminalDisplay, OnlyAChangedHalfIsSentAndAHalfShownBeforeComesFromTheCache)
+{
+    pseudo_terminal pty(100, 40);
+    terminal_display display(pty.slave, {terminal_pixels::symbols, terminal_colours::truecolor}, nullptr);
+    display.enter_graphics();
+    pty.drain(50);
+    terminal_layout layout = layout_for(terminal_pixels::symbols, {100, 40, 0, 0});
+    int right_column = layout.cells.left + layout.cells.width / 2 + 1;
+    auto columns = [](const std::string& out) {
+        std::set<int> c;
+        for (auto m : cursor_moves(out)) c.insert(m.second);
+        return c;
+    };
+
+    display.present(test_screen(0, 0).view());
+    EXPECT_EQ(columns(pty.drain()).size(), 2u);
+    EXPECT_EQ(display.renders(), 2u);
+
+    display.present(test_screen(1, 0).view());  // a fast step: the left half only
+    std::string fast_step = pty.drain();
+    EXPECT_EQ(columns(fast_step), (std::set<int>{layout.cells.left + 1}));
+    EXPECT_EQ(display.renders(), 3u);
+    // Only rows of the panel (screen rows 0-119), not the rows below it.
+    int panel_rows = (120 * layout.cells.height + 199) / 200;
+    EXPECT_LE(cursor_moves(fast_step).size(), static_cast<std::size_t>(panel_rows));
+    for (auto [row, column] : cursor_moves(fast_step)) EXPECT_LE(row - layout.cells.top, panel_rows);
+
+    display.present(test_screen(1, 1).view());  // a slow step: the right half only
+    EXPECT_EQ(columns(pty.drain()), (std::set<int>{right_column}));
+    EXPECT_EQ(display.renders(), 4u);
+
+    display.present(test_screen(0, 1).view());  // the left half as before: from the cache
+    std::string again = pty.drain();
+    EXPECT_EQ(columns(again), (std::set<int>{layout.cells.left + 1}));
+    EXPECT_EQ(display.renders(), 4u);
+
+    display.present(test_screen(0, 1).view());  // nothing changed: nothing sent
+    EXPECT_EQ(pty.drain(50), "");
     display.leave_graphics();
     EXPECT_FALSE(terminal_session::claimed());
 }
@@ -84,13 +131,16 @@ TEST(TerminalDisplay, KittyImagesReplaceEachOtherById)
     std::string third = pty.drain();
     display.leave_graphics();
 
+    // The left half uses ids 1 and 2, the right half 3 and 4.
     EXPECT_NE(first.find("\x1b_Gi=1,q=2,a=T"), std::string::npos);
+    EXPECT_NE(first.find("\x1b_Gi=3,q=2,a=T"), std::string::npos);
     EXPECT_EQ(first.find("a=d"), std::string::npos) << "nothing to delete yet";
     EXPECT_NE(second.find("\x1b_Gi=2,q=2,a=T"), std::string::npos);
     EXPECT_NE(second.find("\x1b_Ga=d,d=I,i=1,q=2\x1b\\"), std::string::npos);
+    EXPECT_EQ(second.find("i=3"), std::string::npos) << "the right half did not change";
     EXPECT_NE(third.find("\x1b_Gi=1,q=2,a=T"), std::string::npos);
     EXPECT_NE(third.find("\x1b_Ga=d,d=I,i=2,q=2\x1b\\"), std::string::npos);
-    EXPECT_EQ(display.renders(), 2u);
+    EXPECT_EQ(display.renders(), 3u);
 }
 
 TEST(TerminalDisplay, EveryOutputModeDrawsInsideTheTerminal)
@@ -141,7 +191,7 @@ TEST(TerminalDisplay, AResizeRedrawsTheLastScreenAtTheNewSize)
     display.leave_graphics();
     EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << "the old picture is cleared away";
     EXPECT_NE(out.find("\x1b[50;"), std::string::npos) << "the picture now reaches row 50";
-    EXPECT_EQ(display.renders(), 2u);
+    EXPECT_EQ(display.renders(), 4u) << "both halves again, at the new size";
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ TEST(TerminalSession, KeysOnlyTouchesNoScreen)
 {
     pseudo_terminal pty;
     ASSERT_TRUE(terminal_session::claim(pty.slave, terminal_session::use::keys_only));
+    termios raw{};
+    tcgetattr(pty.slave, &raw);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG), 0u);
+    EXPECT_NE(raw.c_oflag & OPOST, 0u) << "text written meanwhile keeps its newlines";
     terminal_session::release();
     EXPECT_EQ(pty.drain(50), "");
 }

@@ -110,7 +110,8 @@ void dos_start()
 
     // DOS put the stack at the top of the block it gave the program, 64 KiB
     // up when it had that much: the zeroed data must lie below it.
-    if ((uint16_t)(uintptr_t)dos_bss_end > (uint16_t)(stack_pointer() - stack_room)) end_without_room();
+    uint16_t stack_top = stack_pointer();
+    if (stack_top < stack_room || (uint16_t)(uintptr_t)dos_bss_end > stack_top - stack_room) end_without_room();
     memset(dos_bss_start, 0, (size_t)(dos_bss_end - dos_bss_start));
 
     // Give back all but the program's 64 KiB, for the frame store and the

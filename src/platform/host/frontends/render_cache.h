@@ -1,7 +1,8 @@
-// What a front end rendered for a screen, kept so that the same screen is
-// sent again instead of being rendered again. A run shows few distinct
-// screens (twelve fast frames by twelve slow ones); the cache is bounded in
-// entries and bytes and drops the least recently used entry first.
+// What a front end rendered for a screen (or a part of it), kept so that
+// the same picture is sent again instead of being rendered again. A run
+// shows few distinct pictures (twelve fast frames, twelve slow ones); the
+// cache is bounded in entries and bytes (the values' size()) and drops the
+// least recently used entry first.
 #pragma once
 #include <cstdint>
 #include <list>
@@ -10,13 +11,14 @@
 
 namespace vpc {
 
+template <typename Value>
 class render_cache {
 public:
     render_cache(std::size_t max_entries, std::size_t max_bytes)
         : max_entries_(max_entries), max_bytes_(max_bytes) {}
 
     // The rendering kept for key, or null; a hit becomes the most recent.
-    const std::string* find(std::uint64_t key)
+    const Value* find(std::uint64_t key)
     {
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
@@ -24,7 +26,7 @@ public:
         return &it->second->second;
     }
 
-    const std::string& put(std::uint64_t key, std::string rendering)
+    const Value& put(std::uint64_t key, Value rendering)
     {
         if (auto it = index_.find(key); it != index_.end()) {
             bytes_ -= it->second->second.size();
@@ -53,11 +55,11 @@ public:
     std::size_t bytes() const { return bytes_; }
 
 private:
-    using entry = std::pair<std::uint64_t, std::string>;
+    using entry = std::pair<std::uint64_t, Value>;
     std::size_t max_entries_, max_bytes_;
     std::size_t bytes_ = 0;
     std::list<entry> order_;
-    std::unordered_map<std::uint64_t, std::list<entry>::iterator> index_;
+    std::unordered_map<std::uint64_t, typename std::list<entry>::iterator> index_;
 };
 
 }  // namespace vpc

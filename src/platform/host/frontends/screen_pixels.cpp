@@ -37,17 +37,23 @@ std::uint64_t mix_bytes(std::uint64_t h, const std::uint8_t* p, std::size_t n)
     return h;
 }
 
-}  // namespace
-
-std::uint64_t screen_fingerprint(const screen_view& screen)
+std::uint64_t finish(std::uint64_t h)
 {
-    std::uint64_t h = 0xCBF29CE484222325ULL;
-    h = mix_bytes(h, screen.video_memory.data(), screen.video_memory.size());
-    h = mix_bytes(h, screen.dac.data(), screen.dac.size());
     h ^= h >> 31;
     h *= 0xBF58476D1CE4E5B9ULL;
     h ^= h >> 27;
     return h;
+}
+
+}  // namespace
+
+std::uint64_t columns_fingerprint(const screen_view& screen, int x0, int x1)
+{
+    std::uint64_t h = 0xCBF29CE484222325ULL ^ static_cast<std::uint64_t>(x0 * 1000 + x1);
+    for (int y = 0; y < screen_height; ++y)
+        h = mix_bytes(h, screen.video_memory.data() + y * screen_width + x0, static_cast<std::size_t>(x1 - x0));
+    h = mix_bytes(h, screen.dac.data(), screen.dac.size());
+    return finish(h);
 }
 
 }  // namespace vpc

@@ -20,8 +20,9 @@ using rgba_screen = std::array<std::uint8_t, video_memory_bytes * 4>;
 
 void screen_to_rgba(const screen_view& screen, rgba_screen& out);
 
-// A 64-bit fingerprint of video memory and the DAC: equal screens give
-// equal values; different ones, in practice, different values.
-std::uint64_t screen_fingerprint(const screen_view& screen);
+// A 64-bit fingerprint of the columns [x0, x1) of video memory (all rows)
+// and the DAC: equal contents give equal values; different ones, in
+// practice, different values.
+std::uint64_t columns_fingerprint(const screen_view& screen, int x0, int x1);
 
 }  // namespace vpc

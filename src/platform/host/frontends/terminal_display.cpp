@@ -58,6 +58,11 @@ void terminal_display::enter_graphics()
     renderer_ = std::make_unique<terminal_renderer>(choice_, size_);
     cache_.clear();
     clear_first_ = false;  // entering the alternate screen cleared it
+    for (int part = 0; part < picture_parts; ++part) {
+        on_screen_[part] = 0;
+        shown_pieces_[part].clear();
+        kitty_image_[part] = 0;
+    }
     if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
 }
 
@@ -107,40 +112,63 @@ void terminal_display::redraw_if_resized()
 void terminal_display::show(const screen_view& screen)
 {
     if (keys_ && keys_->gone()) return;
-    std::uint64_t key = screen_fingerprint(screen);
-    const std::string* picture = cache_.find(key);
-    if (!picture) {
-        screen_to_rgba(screen, *pixels_);
-        picture = &cache_.put(key, renderer_->render(*pixels_));
-        ++renders_;
-    }
-
     frame_.clear();
     frame_ += begin_update;
     if (clear_first_) frame_ += clear_screen;
-    clear_first_ = false;
-    if (choice_.pixels == terminal_pixels::kitty) {
-        // Each screen is placed as image 1 or 2 in turn, then the one before
-        // is deleted: the new picture replaces the old in place. q=2: the
-        // terminal sends no reply.
-        int previous = kitty_image_;
-        kitty_image_ = previous == 1 ? 2 : 1;
-        std::string_view p = *picture;
-        std::size_t at = p.find(kitty_start);
-        if (at == std::string_view::npos) {
-            frame_ += p;
-        } else {
-            at += kitty_start.size();
-            frame_ += p.substr(0, at);
-            frame_ += "i=" + std::to_string(kitty_image_) + ",q=2,";
-            frame_ += p.substr(at);
+    if (choice_.pixels == terminal_pixels::symbols) frame_ += "\x1b[H";
+    bool converted = false, changed = false;
+    for (int part = 0; part < picture_parts; ++part) {
+        std::uint64_t key = columns_fingerprint(screen, part * part_screen_width, (part + 1) * part_screen_width);
+        if (!clear_first_ && on_screen_[part] == key) continue;
+        const rendered_part* picture = cache_.find(key);
+        if (!picture) {
+            if (!converted) screen_to_rgba(screen, *pixels_);
+            converted = true;
+            picture = &cache_.put(key, renderer_->render(part, *pixels_));
+            ++renders_;
         }
-        if (previous != 0) frame_ += "\x1b_Ga=d,d=I,i=" + std::to_string(previous) + ",q=2\x1b\\";
-    } else {
-        frame_ += *picture;
+        append_part(part, *picture);
+        on_screen_[part] = key;
+        changed = true;
     }
+    clear_first_ = false;
+    if (!changed) return;
     frame_ += end_update;
     send(frame_);
+}
+
+void terminal_display::append_part(int part, const rendered_part& picture)
+{
+    std::vector<std::uint64_t>& shown = shown_pieces_[part];
+    if (clear_first_ || shown.size() != picture.piece_ends.size()) shown.assign(picture.piece_ends.size(), 0);
+    if (choice_.pixels != terminal_pixels::kitty) {
+        // Pieces already on the screen as they are (rows of the captions,
+        // black rows) are not sent again.
+        for (std::size_t i = 0; i < picture.piece_ends.size(); ++i) {
+            std::string_view piece = picture.piece(i);
+            std::uint64_t h = std::hash<std::string_view>{}(piece);
+            if (shown[i] == h && picture.piece_ends.size() > 1) continue;
+            frame_ += piece;
+            shown[i] = h;
+        }
+        return;
+    }
+    // Each half is placed under one of its two image ids in turn, then the
+    // id it used before is deleted: the new picture replaces the old in
+    // place. q=2: the terminal sends no reply.
+    int previous = kitty_image_[part];
+    std::string_view p = picture.bytes;
+    std::size_t at = p.find(kitty_start);
+    kitty_image_[part] = at == std::string_view::npos ? 0 : previous == 1 ? 2 : 1;
+    if (at == std::string_view::npos) {
+        frame_ += p;  // no image: black cells
+    } else {
+        at += kitty_start.size();
+        frame_ += p.substr(0, at);
+        frame_ += "i=" + std::to_string(part * 2 + kitty_image_[part]) + ",q=2,";
+        frame_ += p.substr(at);
+    }
+    if (previous != 0) frame_ += "\x1b_Ga=d,d=I,i=" + std::to_string(part * 2 + previous) + ",q=2\x1b\\";
 }
 
 void terminal_display::send(std::string_view bytes)

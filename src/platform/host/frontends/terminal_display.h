@@ -1,11 +1,14 @@
 // The terminal as the virtual PC's screen: mode 13h is shown through chafa
 // on the alternate screen; every presented screen goes out in one write,
-// inside synchronized-output brackets, and a screen shown before is sent
-// again from the cache rather than rendered again.
+// inside synchronized-output brackets. The picture is sent in two halves,
+// and only a half that changed is sent (of symbols, only the rows that
+// changed); a half shown before is sent again from the cache rather than
+// rendered again.
 #pragma once
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/host/display.h"
 #include "platform/host/frontends/render_cache.h"
@@ -14,8 +17,9 @@
 
 namespace vpc {
 
-// Bounds of the cache of rendered screens: every state of a run (12 x 12)
-// fits in entries; bytes keep sixel and image output from growing memory.
+// Bounds of the cache of rendered halves: every state of a run (12 fast
+// and 12 slow panels) fits in entries; bytes keep sixel and image output
+// from growing memory.
 inline constexpr std::size_t cache_entries = 256;
 inline constexpr std::size_t cache_bytes = 6u << 20;
 
@@ -38,6 +42,7 @@ public:
 
 private:
     void show(const screen_view& screen);
+    void append_part(int part, const rendered_part& picture);
     void send(std::string_view bytes);
     terminal_size query_size() const;
 
@@ -46,10 +51,12 @@ private:
     std::shared_ptr<terminal_key_reader> keys_;
     bool graphics_ = false;
     bool clear_first_ = true;
-    int kitty_image_ = 0;
+    std::uint64_t on_screen_[picture_parts] = {};  // what each half shows
+    std::vector<std::uint64_t> shown_pieces_[picture_parts];  // and each of its pieces
+    int kitty_image_[picture_parts] = {};          // 1 or 2: which of its two ids a half last used
     terminal_size size_{};
     std::unique_ptr<terminal_renderer> renderer_;
-    render_cache cache_{cache_entries, cache_bytes};
+    render_cache<rendered_part> cache_{cache_entries, cache_bytes};
     std::unique_ptr<rgba_screen> pixels_;
     // The last screen, to draw again after a resize.
     std::optional<std::array<std::uint8_t, video_memory_bytes>> last_memory_;

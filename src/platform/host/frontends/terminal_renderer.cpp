@@ -10,7 +10,7 @@ namespace {
 
 // A usual terminal cell when the terminal does not report pixel sizes.
 constexpr int default_cell_width = 10, default_cell_height = 20;
-constexpr int scaled_image_max_width = 640, scaled_image_max_height = 480;
+constexpr int scaled_image_max_width = 320, scaled_image_max_height = 240;
 
 ChafaCanvasMode canvas_mode_for(terminal_colours colours)
 {
@@ -67,11 +67,17 @@ terminal_layout layout_for(terminal_pixels pixels, const terminal_size& size)
     int usable_rows = pixels == terminal_pixels::symbols ? rows : std::max(rows - 1, 1);
 
     terminal_layout out{fit_4_3(columns, usable_rows, cell_w, cell_h), cell_w, cell_h};
+    if (out.cells.width % 2 != 0) {  // two equal halves
+        if (out.cells.width > 1) --out.cells.width;
+        else ++out.cells.width;
+        out.cells.left = std::max(0, (columns - out.cells.width) / 2);
+    }
     if (pixels == terminal_pixels::kitty || pixels == terminal_pixels::iterm) {
         // The image's pixels shrink with the cells; the terminal scales it
         // back to the cells' true size.
-        out.cell_width = std::max(1, std::min(cell_w, scaled_image_max_width / out.cells.width));
-        out.cell_height = std::max(1, std::min(cell_h, scaled_image_max_height / out.cells.height));
+        auto at_least = [](int pixels, int cells) { return (pixels + cells - 1) / cells; };
+        out.cell_width = std::max(1, std::min(cell_w, at_least(scaled_image_max_width, out.cells.width)));
+        out.cell_height = std::max(1, std::min(cell_h, at_least(scaled_image_max_height, out.cells.height)));
     }
     return out;
 }
@@ -85,7 +91,7 @@ terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_pixel_mode(config, pixel_mode_for(choice.pixels));
     chafa_canvas_config_set_canvas_mode(config, canvas_mode_for(choice.colours));
-    chafa_canvas_config_set_geometry(config, layout_.cells.width, layout_.cells.height);
+    chafa_canvas_config_set_geometry(config, layout_.cells.width / picture_parts, layout_.cells.height);
     chafa_canvas_config_set_cell_geometry(config, layout_.cell_width, layout_.cell_height);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
@@ -98,50 +104,87 @@ terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size
         chafa_canvas_config_set_symbol_map(config, symbols);
         chafa_symbol_map_unref(symbols);
     }
-    canvas_ = chafa_canvas_new(config);
+    for (ChafaCanvas*& canvas : canvas_) canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
 }
 
 terminal_renderer::~terminal_renderer()
 {
-    if (canvas_) chafa_canvas_unref(canvas_);
+    for (ChafaCanvas* canvas : canvas_)
+        if (canvas) chafa_canvas_unref(canvas);
     if (info_) chafa_term_info_unref(info_);
 }
 
-std::string terminal_renderer::render(const rgba_screen& pixels)
-{
-    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), screen_width,
-                                 screen_height, screen_width * 4);
-    GString* printed = chafa_canvas_print(canvas_, info_);
-    std::string_view text(printed->str, printed->len);
+namespace {
 
-    std::string out;
-    out.reserve(text.size() + 16 * static_cast<std::size_t>(layout_.cells.height) + 16);
+bool all_black(int part, const rgba_screen& pixels)
+{
+    for (int y = 0; y < screen_height; ++y) {
+        const std::uint8_t* p = pixels.data() + (y * screen_width + part * part_screen_width) * 4;
+        for (int x = 0; x < part_screen_width; ++x, p += 4)
+            if (p[0] | p[1] | p[2]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+rendered_part terminal_renderer::render(int part, const rgba_screen& pixels)
+{
+    int left = layout_.cells.left + part * (layout_.cells.width / picture_parts);
+    rendered_part out;
     auto move_to = [&out](int row, int column) {
-        out += "\x1b[";
-        out += std::to_string(row + 1);
-        out += ';';
-        out += std::to_string(column + 1);
-        out += 'H';
+        out.bytes += "\x1b[";
+        out.bytes += std::to_string(row + 1);
+        out.bytes += ';';
+        out.bytes += std::to_string(column + 1);
+        out.bytes += 'H';
     };
+    auto end_piece = [&out] {
+        out.bytes += "\x1b[0m";
+        out.piece_ends.push_back(out.bytes.size());
+    };
+    if (all_black(part, pixels)) {
+        // The screen just after the switch to mode 13h: black cells, without
+        // asking chafa, so the first screen is up at once (in every mode:
+        // blanks also cover a pixel image drawn there before).
+        const char* black = choice_.colours == terminal_colours::truecolor ? "\x1b[0m\x1b[48;2;0;0;0m" : "\x1b[0m\x1b[40m";
+        std::string blanks(static_cast<std::size_t>(layout_.cells.width / picture_parts), ' ');
+        for (int row = 0; row < layout_.cells.height; ++row) {
+            move_to(layout_.cells.top + row, left);
+            out.bytes += black;
+            out.bytes += blanks;
+            end_piece();
+        }
+        return out;
+    }
+
+    ChafaCanvas* canvas = canvas_[part];
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data() + part * part_screen_width * 4,
+                                 part_screen_width, screen_height, screen_width * 4);
+    GString* printed = chafa_canvas_print(canvas, info_);
+    std::string_view text(printed->str, printed->len);
+    out.bytes.reserve(text.size() + 24 * static_cast<std::size_t>(layout_.cells.height));
     if (choice_.pixels == terminal_pixels::symbols) {
         // Each row at its own place (raw mode has no newline translation, and
-        // a newline on the last row would scroll).
-        out += "\x1b[H";
+        // a newline on the last row would scroll), starting and ending with
+        // colours reset, so that any row can be sent alone.
         int row = 0;
         std::size_t start = 0;
         while (start <= text.size() && row < layout_.cells.height) {
             std::size_t end = text.find('\n', start);
             if (end == std::string_view::npos) end = text.size();
-            move_to(layout_.cells.top + row, layout_.cells.left);
-            out.append(text.substr(start, end - start));
+            move_to(layout_.cells.top + row, left);
+            out.bytes += "\x1b[0m";
+            out.bytes.append(text.substr(start, end - start));
+            end_piece();
             ++row;
             start = end + 1;
         }
-        out += "\x1b[0m";
     } else {
-        move_to(layout_.cells.top, layout_.cells.left);
-        out.append(text);
+        move_to(layout_.cells.top, left);
+        out.bytes.append(text);
+        out.piece_ends.push_back(out.bytes.size());
     }
     g_string_free(printed, TRUE);
     return out;

@@ -1,8 +1,8 @@
 // Taking a terminal for the run and giving it back exactly as it was.
 //
-// claim() saves the terminal's settings, puts it in raw mode (no echo, no
-// line editing, Ctrl-C arrives as a byte) and, for a screen, enters the
-// alternate screen and hides the cursor. release() undoes all of it. Both
+// claim() saves the terminal's settings, puts its input in raw mode (no
+// echo, no line editing, Ctrl-C arrives as a byte) and, for a screen, its
+// output too, enters the alternate screen and hides the cursor. release() undoes all of it. Both
 // are idempotent. While claimed, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL and SIGABRT first give the terminal back (with
 // async-signal-safe calls only: tcsetattr and one write of a prepared

@@ -1,10 +1,10 @@
 #include "platform/host/frontends/window_display.h"
 
-#include "platform/host/frontends/fit.h"
+#include <algorithm>
+
+#include "platform/host/frontends/screen_pixels.h"
 
 namespace vpc {
-
-window_display::window_display() = default;
 
 window_display::~window_display() { shut_down(); }
 
@@ -13,14 +13,7 @@ void window_display::enter_graphics()
     if (window_ || !sdl_up_) return;
     window_ = SDL_CreateWindow("plovent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_default_width,
                                window_default_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    if (!window_) return;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, screen_width,
-                                     screen_height);
-    has_picture_ = false;
+    shown_.reset();
     SDL_StartTextInput();
 }
 
@@ -28,13 +21,9 @@ void window_display::leave_graphics() { close(); }
 
 void window_display::close()
 {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
-    has_picture_ = false;
+    shown_.reset();
 }
 
 void window_display::shut_down()
@@ -48,24 +37,43 @@ void window_display::shut_down()
 
 void window_display::present(const screen_view& screen)
 {
-    if (!texture_) return;
-    screen_to_rgba(screen, *pixels_);
-    SDL_UpdateTexture(texture_, nullptr, pixels_->data(), screen_width * 4);
-    has_picture_ = true;
-    redraw();
+    if (!window_) return;
+    bool dac_changed = !std::equal(screen.dac.begin(), screen.dac.end(), dac_.begin());
+    screen_rect changed{0, 0, screen_width, screen_height};
+    if (shown_ && !dac_changed) changed = changed_rect(*shown_, screen.video_memory);
+    if (!shown_) shown_.emplace();
+    std::copy(screen.video_memory.begin(), screen.video_memory.end(), shown_->begin());
+    std::copy(screen.dac.begin(), screen.dac.end(), dac_.begin());
+    if (!changed.empty()) draw(changed, false);
 }
 
 void window_display::redraw()
 {
-    if (!texture_ || !has_picture_) return;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    placement p = fit_4_3(w, h, 1, 1);
-    SDL_Rect target{p.left, p.top, p.width, p.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    if (window_ && shown_) draw({0, 0, screen_width, screen_height}, true);
+}
+
+void window_display::draw(const screen_rect& r, bool whole_window)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // new after a resize
+    if (!surface) return;
+    placement p = fit_4_3(surface->w, surface->h, 1, 1);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (whole_window) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (surface->format->BytesPerPixel == 4) {
+        std::uint32_t colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = SDL_MapRGB(surface->format, dac_to_8bit(dac_[3 * i]), dac_to_8bit(dac_[3 * i + 1]),
+                                    dac_to_8bit(dac_[3 * i + 2]));
+        scale_into(*shown_, colours, r, p, static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole_window) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        target_rect t = scaled_rect(r, p);
+        SDL_Rect changed{t.x, t.y, t.width, t.height};
+        SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
 }
 
 }  // namespace vpc

@@ -1,13 +1,17 @@
 // The window as the virtual PC's screen: SDL2, the 320 x 200 screen scaled
-// to 4:3 with nearest-neighbour sampling, letterboxed in a resizable window.
+// to 4:3 with nearest-neighbour sampling and letterboxed in a resizable
+// window. The scaling is ours, straight into the window's surface, and
+// only the part of the screen that changed is scaled and sent: no GPU
+// context is needed, so the window starts fast and stays small.
 // The window is there while the program is in graphics mode.
 #pragma once
 #include <SDL.h>
 
-#include <memory>
+#include <array>
+#include <optional>
 
 #include "platform/host/display.h"
-#include "platform/host/frontends/screen_pixels.h"
+#include "platform/host/frontends/window_scaler.h"
 
 namespace vpc {
 
@@ -15,7 +19,7 @@ inline constexpr int window_default_width = 1280, window_default_height = 960;
 
 class window_display final : public display {
 public:
-    window_display();
+    window_display() = default;
     ~window_display() override;
 
     void enter_graphics() override;
@@ -23,19 +27,17 @@ public:
     void present(const screen_view& screen) override;
     void shut_down() override;
 
-    // Shows the last screen again (the window was exposed or resized).
+    // Draws the whole window again (it was exposed or resized).
     void redraw();
-    bool is_open() const { return window_ != nullptr; }
 
 private:
+    void draw(const screen_rect& r, bool whole_window);
     void close();
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    bool has_picture_ = false;
     bool sdl_up_ = true;
-    std::unique_ptr<rgba_screen> pixels_ = std::make_unique<rgba_screen>();
+    std::optional<std::array<std::uint8_t, video_memory_bytes>> shown_;
+    std::array<std::uint8_t, 768> dac_{};
 };
 
 }  // namespace vpc

@@ -54,6 +54,9 @@ front_end make_window_front_end(const settings&, std::string& error)
 {
     // The program's own signal handling stays in charge of SIGINT/SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface is the system's own framebuffer (X11 shared
+    // memory), not a GPU texture: no GL driver is loaded for a 320 x 200 picture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("the window display is not available: ") + SDL_GetError();
         return {};

@@ -1,0 +1,202 @@
+// Playback cost of the front ends: runs the built plovent on the real clock
+// in a pseudo-terminal (once per chafa output mode) and in a window under an
+// Xvfb of its own, for a while, then ends it with Escape, and prints the CPU
+// time it used, the bytes it wrote to the terminal per presented screen,
+// its peak memory and the time from start to the first presented screen.
+//
+//   frontends_bench [seconds] [picture]     (defaults: 60, the demo picture)
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+struct figures {
+    double cpu_seconds = 0, wall_seconds = 0, first_screen_ms = -1;
+    long max_rss_kib = 0;
+    std::size_t bytes = 0, screens = 0;
+    int status = -1;
+};
+
+// Counts occurrences of a marker in a stream that arrives in pieces.
+struct marker_counter {
+    std::string_view marker;
+    std::string carry;
+    std::size_t count = 0;
+    void feed(std::string_view piece)
+    {
+        std::string text = carry + std::string(piece);
+        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++count;
+        std::size_t keep = std::min(text.size(), marker.size() - 1);
+        carry = text.substr(text.size() - keep);
+    }
+};
+
+std::vector<char*> c_strings(std::vector<std::string>& v)
+{
+    std::vector<char*> out;
+    for (auto& s : v) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+figures run_in_terminal(const std::string& binary, const std::string& picture, const std::string& mode, double seconds)
+{
+    figures f;
+    int master = -1;
+    winsize ws{};
+    ws.ws_col = 160;
+    ws.ws_row = 50;
+    ws.ws_xpixel = 1600;  // cells of 10 x 20 pixels
+    ws.ws_ypixel = 1000;
+    auto start = clock_type::now();
+    pid_t child = forkpty(&master, nullptr, nullptr, &ws);
+    if (child == 0) {
+        std::vector<std::string> args = {binary, picture};
+        std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "COLORTERM=truecolor",
+                                        "PLOVENT_DISPLAY=terminal", "PLOVENT_CLOCK=real", "PLOVENT_TERMINAL=" + mode};
+        auto argv = c_strings(args);
+        auto envp = c_strings(env);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    marker_counter updates{"\x1b[?2026h"};
+    marker_counter ends{"\x1b[?2026l"};
+    bool sent_escape = false;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
+            char buf[65536];
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0) {
+                f.bytes += static_cast<std::size_t>(n);
+                updates.feed({buf, static_cast<std::size_t>(n)});
+                ends.feed({buf, static_cast<std::size_t>(n)});
+                if (f.first_screen_ms < 0 && ends.count > 0)
+                    f.first_screen_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+            }
+        }
+        double elapsed = std::chrono::duration<double>(clock_type::now() - start).count();
+        if (!sent_escape && elapsed >= seconds) {
+            (void)!write(master, "\x1b", 1);
+            sent_escape = true;
+        }
+        if (wait4(child, &status, WNOHANG, &usage) == child) break;
+        if (elapsed > seconds + 10) {
+            kill(child, SIGKILL);
+            wait4(child, &status, 0, &usage);
+            break;
+        }
+    }
+    close(master);
+    f.wall_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+    f.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    f.max_rss_kib = usage.ru_maxrss;
+    f.screens = updates.count;
+    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return f;
+}
+
+int shell(const std::string& command) { return std::system(command.c_str()); }
+
+figures run_in_window(const std::string& binary, const std::string& picture, double seconds)
+{
+    figures f;
+    int fds[2];
+    if (pipe(fds) != 0) return f;
+    std::string fd = std::to_string(fds[1]);
+    const char* xargv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x960x24", "-nolisten", "tcp", nullptr};
+    pid_t xvfb = -1;
+    if (posix_spawnp(&xvfb, "Xvfb", nullptr, nullptr, const_cast<char**>(xargv), environ) != 0) {
+        std::puts("window: Xvfb is not there");
+        return f;
+    }
+    close(fds[1]);
+    char buf[32] = {};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    std::string display = ":" + std::string(buf, n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+
+    auto start = clock_type::now();
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        std::vector<std::string> args = {binary, picture};
+        std::vector<std::string> env = {"PATH=/usr/bin:/bin", "DISPLAY=" + display, "PLOVENT_DISPLAY=window",
+                                        "PLOVENT_CLOCK=real"};
+        auto argv = c_strings(args);
+        auto envp = c_strings(env);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    // The first screen: the window is mapped (the first present follows at
+    // once). Looked for every few milliseconds; each look takes a few too.
+    for (int i = 0; i < 2000; ++i) {
+        if (shell("DISPLAY=" + display + " xdotool search --onlyvisible --name '^plovent$' >/dev/null 2>&1") == 0) {
+            f.first_screen_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+            break;
+        }
+        usleep(2000);
+    }
+    int status = 0;
+    rusage usage{};
+    while (std::chrono::duration<double>(clock_type::now() - start).count() < seconds) usleep(100000);
+    shell("DISPLAY=" + display + " xdotool search --name '^plovent$' windowfocus --sync key Escape");
+    for (int i = 0; i < 100 && wait4(child, &status, WNOHANG, &usage) != child; ++i) usleep(50000);
+    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+        kill(child, SIGKILL);
+        wait4(child, &status, 0, &usage);
+    }
+    f.wall_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+    f.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    f.max_rss_kib = usage.ru_maxrss;
+    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    return f;
+}
+
+void print(const char* name, const figures& f)
+{
+    double per_screen = f.screens ? double(f.bytes) / f.screens : 0;
+    std::printf("%-8s %7.1f s %8.3f s %6.2f %%  %9.0f  %8zu %7.1f  %8ld KiB %4d\n", name, f.wall_seconds,
+                f.cpu_seconds, 100.0 * f.cpu_seconds / f.wall_seconds, per_screen, f.screens, f.first_screen_ms,
+                f.max_rss_kib, f.status);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = argc > 1 ? std::atof(argv[1]) : 60;
+    std::string picture = argc > 2 ? argv[2] : PLOVENT_DEMO_PICTURE;
+    std::string binary = PLOVENT_BINARY;
+    std::printf("playback of %s for %.0f s, terminal 160 x 50 cells of 10 x 20 pixels\n", picture.c_str(), seconds);
+    std::printf("%-8s %9s %10s %8s  %9s  %8s %7s  %12s %4s\n", "output", "wall", "cpu", "cpu", "bytes/scr",
+                "screens", "1st ms", "peak rss", "exit");
+    for (const char* mode : {"symbols", "sixels", "kitty", "iterm"})
+        print(mode, run_in_terminal(binary, picture, mode, seconds));
+    print("window", run_in_window(binary, picture, seconds));
+}
