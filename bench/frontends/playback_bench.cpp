@@ -4,7 +4,8 @@
 // time it used, the bytes it wrote to the terminal per presented screen,
 // its peak memory and the time from start to the first presented screen.
 //
-//   frontends_bench [seconds] [picture]     (defaults: 60, the demo picture)
+//   frontends_bench [seconds] [picture] [columns x rows]
+//   (defaults: 60, the demo picture, 160x50; cells of 10 x 20 pixels)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -57,15 +58,17 @@ std::vector<char*> c_strings(std::vector<std::string>& v)
     return out;
 }
 
+int columns = 160, rows = 50;
+
 figures run_in_terminal(const std::string& binary, const std::string& picture, const std::string& mode, double seconds)
 {
     figures f;
     int master = -1;
     winsize ws{};
-    ws.ws_col = 160;
-    ws.ws_row = 50;
-    ws.ws_xpixel = 1600;  // cells of 10 x 20 pixels
-    ws.ws_ypixel = 1000;
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_xpixel = static_cast<unsigned short>(columns * 10);  // cells of 10 x 20 pixels
+    ws.ws_ypixel = static_cast<unsigned short>(rows * 20);
     auto start = clock_type::now();
     pid_t child = forkpty(&master, nullptr, nullptr, &ws);
     if (child == 0) {
@@ -192,8 +195,10 @@ int main(int argc, char** argv)
 {
     double seconds = argc > 1 ? std::atof(argv[1]) : 60;
     std::string picture = argc > 2 ? argv[2] : PLOVENT_DEMO_PICTURE;
+    if (argc > 3) std::sscanf(argv[3], "%dx%d", &columns, &rows);
     std::string binary = PLOVENT_BINARY;
-    std::printf("playback of %s for %.0f s, terminal 160 x 50 cells of 10 x 20 pixels\n", picture.c_str(), seconds);
+    std::printf("playback of %s for %.0f s, terminal %d x %d cells of 10 x 20 pixels\n", picture.c_str(), seconds,
+                columns, rows);
     std::printf("%-8s %9s %10s %8s  %9s  %8s %7s  %12s %4s\n", "output", "wall", "cpu", "cpu", "bytes/scr",
                 "screens", "1st ms", "peak rss", "exit");
     for (const char* mode : {"symbols", "sixels", "kitty", "iterm"})

@@ -77,6 +77,35 @@ TEST(ProgramInTerminal, EveryWayOutGivesTheTerminalBackExactly)
     }
 }
 
+// With the screen shown elsewhere (here: nowhere), the terminal still
+// gives the keys, and is given back as it was.
+TEST(ProgramInTerminal, KeysFromATerminalThatShowsNothing)
+{
+    test::temp_folder folder;
+    test::write_test_picture(folder.file("test.pic"));
+    struct {
+        const char* name;
+        std::string typed;
+        int exit_status;
+    } cases[] = {{"Escape", "\x1b", 2}, {"F1", "\x1bOP", 1}, {"Ctrl-C", "\x03", 1}};
+    for (const auto& c : cases) {
+        program_run run = terminal_run(folder);
+        for (auto& e : run.environment)
+            if (e.rfind("PLOVENT_DISPLAY=", 0) == 0) e = "PLOVENT_DISPLAY=none";
+        auto start = std::chrono::steady_clock::now();
+        run.shown = [start](const std::string&) {
+            return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
+        };
+        run.when_shown = [&c](pid_t, int master) { (void)!::write(master, c.typed.data(), c.typed.size()); };
+        program_result r = test::run_in_terminal(run);
+        ASSERT_FALSE(r.timed_out) << c.name;
+        EXPECT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(r.exit_status, c.exit_status) << c.name;
+        EXPECT_TRUE(test::same_settings(r.before, r.after)) << c.name;
+        EXPECT_EQ(r.output.find("\x1b[?1049h"), std::string::npos) << c.name << ": nothing is shown";
+    }
+}
+
 TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
 {
     test::temp_folder folder;
