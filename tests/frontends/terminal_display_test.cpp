@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <regex>
 #include <set>
 #include <vector>
@@ -161,6 +162,35 @@ TEST(TerminalDisplay, EveryOutputModeDrawsInsideTheTerminal)
             EXPECT_EQ(out.find('\n'), std::string::npos) << terminal_pixels_name(mode);
         }
     }
+}
+
+// Symbols carry their own colours in the colour count chosen, even on a
+// terminal that chafa's database does not know.
+TEST(TerminalDisplay, SymbolsCarryColoursOnAnUnknownTerminal)
+{
+    const char* term = std::getenv("TERM");
+    std::string saved = term ? term : "";
+    setenv("TERM", "dumb", 1);
+    struct {
+        terminal_colours colours;
+        std::regex colour_sequence;
+    } cases[] = {
+        {terminal_colours::truecolor, std::regex("\x1b\\[[0-9;]*[34]8;2;")},
+        {terminal_colours::indexed_256, std::regex("\x1b\\[[0-9;]*[34]8;5;")},
+        {terminal_colours::indexed_16, std::regex("\x1b\\[([0-9;]*;)?(3[0-7]|4[0-7]|9[0-7]|10[0-7])[;m]")},
+    };
+    for (const auto& c : cases) {
+        pseudo_terminal pty(80, 25);
+        terminal_display display(pty.slave, {terminal_pixels::symbols, c.colours}, nullptr);
+        display.enter_graphics();
+        pty.drain(50);
+        display.present(test_screen(2, 3).view());
+        std::string out = pty.drain();
+        display.leave_graphics();
+        EXPECT_TRUE(std::regex_search(out, c.colour_sequence)) << int(c.colours);
+    }
+    if (term) setenv("TERM", saved.c_str(), 1);
+    else unsetenv("TERM");
 }
 
 TEST(TerminalDisplay, NothingIsShownOutsideGraphicsMode)

@@ -33,22 +33,25 @@ ChafaPixelMode pixel_mode_for(terminal_pixels pixels)
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-// The terminal's sequences, with those of the chosen pixel mode added when
-// the detected terminal lacks them (an override asked for a mode the
-// database does not know this terminal to have): borrowed from a terminal
-// known to have them.
+// The terminal's sequences, with those the chosen output needs added where
+// the detected terminal lacks them: the colour sequences for symbols (the
+// colour count was decided from COLORTERM and terminfo, and a terminal the
+// database does not know would otherwise get no colours at all), and the
+// image sequences when an override asked for a pixel mode the database does
+// not know this terminal to have. They are borrowed from a terminal known
+// to have them.
 ChafaTermInfo* term_info_for(terminal_pixels pixels)
 {
     gchar** env = g_get_environ();
     ChafaTermDb* db = chafa_term_db_get_default();
     ChafaTermInfo* info = chafa_term_db_detect(db, env);
     g_strfreev(env);
-    const char* donor_env[3] = {nullptr, nullptr, nullptr};
+    const char* donor_env[3] = {"TERM=xterm-256color", "COLORTERM=truecolor", nullptr};
     switch (pixels) {
     case terminal_pixels::kitty: donor_env[0] = "TERM=xterm-kitty"; break;
     case terminal_pixels::sixels: donor_env[0] = "TERM=mlterm"; break;
-    case terminal_pixels::iterm: donor_env[0] = "TERM=xterm-256color"; donor_env[1] = "TERM_PROGRAM=iTerm.app"; break;
-    case terminal_pixels::symbols: return info;
+    case terminal_pixels::iterm: donor_env[1] = "TERM_PROGRAM=iTerm.app"; break;
+    case terminal_pixels::symbols: break;
     }
     ChafaTermInfo* donor = chafa_term_db_detect(db, const_cast<gchar**>(donor_env));
     chafa_term_info_supplement(info, donor);
