@@ -137,7 +137,13 @@ figures run_in_window(const std::string& binary, const std::string& picture, dou
     char buf[32] = {};
     ssize_t n = read(fds[0], buf, sizeof buf - 1);
     close(fds[0]);
-    std::string display = ":" + std::string(buf, n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+    if (n <= 1) {
+        std::puts("window: Xvfb did not start");
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+        return f;
+    }
+    std::string display = ":" + std::string(buf, static_cast<std::size_t>(n - 1));
 
     auto start = clock_type::now();
     pid_t child = fork();
@@ -166,8 +172,12 @@ figures run_in_window(const std::string& binary, const std::string& picture, dou
     rusage usage{};
     while (std::chrono::duration<double>(clock_type::now() - start).count() < seconds) usleep(100000);
     shell("DISPLAY=" + display + " xdotool search --name '^plovent$' windowfocus --sync key Escape");
-    for (int i = 0; i < 100 && wait4(child, &status, WNOHANG, &usage) != child; ++i) usleep(50000);
-    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = wait4(child, &status, WNOHANG, &usage) == child;
+        if (!ended) usleep(50000);
+    }
+    if (!ended) {
         kill(child, SIGKILL);
         wait4(child, &status, 0, &usage);
     }

@@ -117,7 +117,7 @@ TEST(TerminalDisplay, OnlyAChangedHalfIsSentAndAHalfShownBeforeComesFromTheCache
     EXPECT_FALSE(terminal_session::claimed());
 }
 
-TEST(TerminalDisplay, KittyImagesReplaceEachOtherById)
+TEST(TerminalDisplay, KittyKeepsEachImageAndShowsItAgainById)
 {
     pseudo_terminal pty(100, 40);
     terminal_display display(pty.slave, {terminal_pixels::kitty, terminal_colours::truecolor}, nullptr);
@@ -131,17 +131,22 @@ TEST(TerminalDisplay, KittyImagesReplaceEachOtherById)
     display.present(a.view());
     std::string third = pty.drain();
     display.leave_graphics();
+    std::string last = pty.drain();
 
-    // The left half uses ids 1 and 2, the right half 3 and 4.
+    // Each new picture of a half is sent once under an id of its own.
     EXPECT_NE(first.find("\x1b_Gi=1,q=2,a=T"), std::string::npos);
-    EXPECT_NE(first.find("\x1b_Gi=3,q=2,a=T"), std::string::npos);
-    EXPECT_EQ(first.find("a=d"), std::string::npos) << "nothing to delete yet";
-    EXPECT_NE(second.find("\x1b_Gi=2,q=2,a=T"), std::string::npos);
-    EXPECT_NE(second.find("\x1b_Ga=d,d=I,i=1,q=2\x1b\\"), std::string::npos);
-    EXPECT_EQ(second.find("i=3"), std::string::npos) << "the right half did not change";
-    EXPECT_NE(third.find("\x1b_Gi=1,q=2,a=T"), std::string::npos);
-    EXPECT_NE(third.find("\x1b_Ga=d,d=I,i=2,q=2\x1b\\"), std::string::npos);
+    EXPECT_NE(first.find("\x1b_Gi=2,q=2,a=T"), std::string::npos);
+    EXPECT_EQ(first.find("a=d"), std::string::npos) << "nothing to take away yet";
+    EXPECT_NE(second.find("\x1b_Ga=d,d=i,i=1,q=2\x1b\\"), std::string::npos) << "the old placement goes";
+    EXPECT_NE(second.find("\x1b_Gi=3,q=2,a=T"), std::string::npos);
+    EXPECT_EQ(second.find("i=2"), std::string::npos) << "the right half did not change";
+    // The first picture again: placed by its id, without its pixels.
+    EXPECT_NE(third.find("\x1b_Ga=d,d=i,i=3,q=2\x1b\\"), std::string::npos);
+    EXPECT_NE(third.find("\x1b_Ga=p,i=1,"), std::string::npos);
+    EXPECT_EQ(third.find("a=T"), std::string::npos);
+    EXPECT_LT(third.size(), 200u);
     EXPECT_EQ(display.renders(), 3u);
+    EXPECT_NE(last.find("\x1b_Ga=d,d=A,q=2\x1b\\"), std::string::npos) << "stored images freed at the end";
 }
 
 TEST(TerminalDisplay, EveryOutputModeDrawsInsideTheTerminal)

@@ -63,12 +63,16 @@ void terminal_display::enter_graphics()
         shown_pieces_[part].clear();
         kitty_image_[part] = 0;
     }
+    kitty_stored_.clear();
     if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
 }
 
 void terminal_display::leave_graphics()
 {
     if (!graphics_) return;
+    if (!kitty_stored_.empty() && !(keys_ && keys_->gone()))
+        write_terminal(fd_, "\x1b_Ga=d,d=A,q=2\x1b\\");  // free what the terminal stored for us
+    kitty_stored_.clear();
     graphics_ = false;
     terminal_session::release();
     renderer_.reset();
@@ -114,7 +118,10 @@ void terminal_display::show(const screen_view& screen)
     if (keys_ && keys_->gone()) return;
     frame_.clear();
     frame_ += begin_update;
-    if (clear_first_) frame_ += clear_screen;
+    if (clear_first_) {
+        frame_ += clear_screen;
+        if (choice_.pixels == terminal_pixels::kitty) forget_kitty_images();  // sizes may have changed
+    }
     if (choice_.pixels == terminal_pixels::symbols) frame_ += "\x1b[H";
     bool converted = false, changed = false;
     for (int part = 0; part < picture_parts; ++part) {
@@ -127,7 +134,7 @@ void terminal_display::show(const screen_view& screen)
             picture = &cache_.put(key, renderer_->render(part, *pixels_));
             ++renders_;
         }
-        append_part(part, *picture);
+        append_part(part, key, *picture);
         on_screen_[part] = key;
         changed = true;
     }
@@ -137,7 +144,7 @@ void terminal_display::show(const screen_view& screen)
     send(frame_);
 }
 
-void terminal_display::append_part(int part, const rendered_part& picture)
+void terminal_display::append_part(int part, std::uint64_t key, const rendered_part& picture)
 {
     std::vector<std::uint64_t>& shown = shown_pieces_[part];
     if (clear_first_ || shown.size() != picture.piece_ends.size()) shown.assign(picture.piece_ends.size(), 0);
@@ -153,22 +160,45 @@ void terminal_display::append_part(int part, const rendered_part& picture)
         }
         return;
     }
-    // Each half is placed under one of its two image ids in turn, then the
-    // id it used before is deleted: the new picture replaces the old in
-    // place. q=2: the terminal sends no reply.
-    int previous = kitty_image_[part];
+    // kitty keeps the images it was sent: each distinct half is sent once,
+    // under an id of its own, and shown again later by that id alone (a
+    // few dozen bytes instead of the image). The half's previous placement
+    // is taken away first; its image stays stored. q=2: no replies.
     std::string_view p = picture.bytes;
     std::size_t at = p.find(kitty_start);
-    kitty_image_[part] = at == std::string_view::npos ? 0 : previous == 1 ? 2 : 1;
+    if (kitty_image_[part] != 0)
+        frame_ += "\x1b_Ga=d,d=i,i=" + std::to_string(kitty_image_[part]) + ",q=2\x1b\\";
+    kitty_image_[part] = 0;
     if (at == std::string_view::npos) {
         frame_ += p;  // no image: black cells
-    } else {
+        return;
+    }
+    if (kitty_stored_.size() >= kitty_stored_max) forget_kitty_images();
+    auto [stored, is_new] = kitty_stored_.try_emplace(key, next_kitty_image_);
+    if (is_new) ++next_kitty_image_;
+    int id = stored->second;
+    kitty_image_[part] = id;
+    if (is_new) {
         at += kitty_start.size();
         frame_ += p.substr(0, at);
-        frame_ += "i=" + std::to_string(part * 2 + kitty_image_[part]) + ",q=2,";
+        frame_ += "i=" + std::to_string(id) + ",q=2,";
         frame_ += p.substr(at);
+    } else {
+        // The cursor move that starts the rendering, then a placement at
+        // the same size in cells.
+        frame_ += p.substr(0, at);
+        frame_ += "\x1b_Ga=p,i=" + std::to_string(id) + ",c=" + std::to_string(renderer_->layout().cells.width / picture_parts) +
+                  ",r=" + std::to_string(renderer_->layout().cells.height) + ",q=2\x1b\\";
     }
-    if (previous != 0) frame_ += "\x1b_Ga=d,d=I,i=" + std::to_string(part * 2 + previous) + ",q=2\x1b\\";
+}
+
+void terminal_display::forget_kitty_images()
+{
+    if (!kitty_stored_.empty()) frame_ += "\x1b_Ga=d,d=A,q=2\x1b\\";
+    kitty_stored_.clear();
+    for (int& image : kitty_image_) image = 0;
+    // What was on the screen went with the images: send every half again.
+    for (std::uint64_t& key : on_screen_) key = 0;
 }
 
 void terminal_display::send(std::string_view bytes)

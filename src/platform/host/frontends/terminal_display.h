@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/display.h"
@@ -22,6 +23,9 @@ namespace vpc {
 // from growing memory.
 inline constexpr std::size_t cache_entries = 256;
 inline constexpr std::size_t cache_bytes = 6u << 20;
+// Images a kitty terminal keeps for us; beyond this they are all deleted
+// and sent again as needed.
+inline constexpr std::size_t kitty_stored_max = 64;
 
 class terminal_display final : public display {
 public:
@@ -42,7 +46,8 @@ public:
 
 private:
     void show(const screen_view& screen);
-    void append_part(int part, const rendered_part& picture);
+    void append_part(int part, std::uint64_t key, const rendered_part& picture);
+    void forget_kitty_images();
     void send(std::string_view bytes);
     terminal_size query_size() const;
 
@@ -53,7 +58,9 @@ private:
     bool clear_first_ = true;
     std::uint64_t on_screen_[picture_parts] = {};  // what each half shows
     std::vector<std::uint64_t> shown_pieces_[picture_parts];  // and each of its pieces
-    int kitty_image_[picture_parts] = {};          // 1 or 2: which of its two ids a half last used
+    int kitty_image_[picture_parts] = {};          // the kitty image each half shows (0: none)
+    std::unordered_map<std::uint64_t, int> kitty_stored_;  // kitty images stored, by picture
+    int next_kitty_image_ = 1;
     terminal_size size_{};
     std::unique_ptr<terminal_renderer> renderer_;
     render_cache<rendered_part> cache_{cache_entries, cache_bytes};

@@ -11,17 +11,17 @@ window_display::~window_display() { shut_down(); }
 void window_display::enter_graphics()
 {
     if (window_ || !sdl_up_) return;
-    window_ = SDL_CreateWindow("plovent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_default_width,
+    window_ = sdl_->CreateWindow("plovent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_default_width,
                                window_default_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     shown_.reset();
-    SDL_StartTextInput();
+    sdl_->StartTextInput();
 }
 
 void window_display::leave_graphics() { close(); }
 
 void window_display::close()
 {
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_) sdl_->DestroyWindow(window_);
     window_ = nullptr;
     shown_.reset();
 }
@@ -31,7 +31,7 @@ void window_display::shut_down()
     close();
     if (sdl_up_) {
         sdl_up_ = false;
-        SDL_Quit();
+        sdl_->Quit();
     }
 }
 
@@ -54,25 +54,25 @@ void window_display::redraw()
 
 void window_display::draw(const screen_rect& r, bool whole_window)
 {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // new after a resize
+    SDL_Surface* surface = sdl_->GetWindowSurface(window_);  // new after a resize
     if (!surface) return;
     placement p = fit_4_3(surface->w, surface->h, 1, 1);
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    if (whole_window) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface)) sdl_->LockSurface(surface);
+    if (whole_window) sdl_->FillRect(surface, nullptr, sdl_->MapRGB(surface->format, 0, 0, 0));
     if (surface->format->BytesPerPixel == 4) {
         std::uint32_t colours[256];
         for (int i = 0; i < 256; ++i)
-            colours[i] = SDL_MapRGB(surface->format, dac_to_8bit(dac_[3 * i]), dac_to_8bit(dac_[3 * i + 1]),
+            colours[i] = sdl_->MapRGB(surface->format, dac_to_8bit(dac_[3 * i]), dac_to_8bit(dac_[3 * i + 1]),
                                     dac_to_8bit(dac_[3 * i + 2]));
         scale_into(*shown_, colours, r, p, static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl_->UnlockSurface(surface);
     if (whole_window) {
-        SDL_UpdateWindowSurface(window_);
+        sdl_->UpdateWindowSurface(window_);
     } else {
         target_rect t = scaled_rect(r, p);
         SDL_Rect changed{t.x, t.y, t.width, t.height};
-        SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+        sdl_->UpdateWindowSurfaceRects(window_, &changed, 1);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/host/display.h"
+#include "platform/host/frontends/sdl_library.h"
 #include "platform/host/frontends/window_scaler.h"
 
 namespace vpc {
@@ -19,7 +20,7 @@ inline constexpr int window_default_width = 1280, window_default_height = 960;
 
 class window_display final : public display {
 public:
-    window_display() = default;
+    explicit window_display(const sdl_library* sdl) : sdl_(sdl) {}
     ~window_display() override;
 
     void enter_graphics() override;
@@ -34,6 +35,7 @@ private:
     void draw(const screen_rect& r, bool whole_window);
     void close();
 
+    const sdl_library* sdl_;
     SDL_Window* window_ = nullptr;
     bool sdl_up_ = true;
     std::optional<std::array<std::uint8_t, video_memory_bytes>> shown_;

@@ -9,12 +9,12 @@ namespace {
 
 class window_keys final : public key_source {
 public:
-    explicit window_keys(window_display* screen) : screen_(screen) {}
+    window_keys(const sdl_library* sdl, window_display* screen) : sdl_(sdl), screen_(screen) {}
 
     void poll(key_sink& sink) override
     {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (sdl_->PollEvent(&e)) {
             switch (e.type) {
             case SDL_QUIT:  // closing the window is Ctrl-Break
                 sink.raise_break();
@@ -44,6 +44,7 @@ public:
     }
 
 private:
+    const sdl_library* sdl_;
     window_display* screen_;
     bool text_from_last_press_ = false;
 };
@@ -52,18 +53,24 @@ private:
 
 front_end make_window_front_end(const settings&, std::string& error)
 {
-    // The program's own signal handling stays in charge of SIGINT/SIGTERM.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window's surface is the system's own framebuffer (X11 shared
-    // memory), not a GPU texture: no GL driver is loaded for a 320 x 200 picture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("the window display is not available: ") + SDL_GetError();
+    std::string why;
+    const sdl_library* sdl_ = load_sdl(why);
+    if (!sdl_) {
+        error = "the window display is not available: " + why;
         return {};
     }
-    auto screen = std::make_unique<window_display>();
+    // The program's own signal handling stays in charge of SIGINT/SIGTERM.
+    sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface is the system's own framebuffer (X11 shared
+    // memory), not a GPU texture: no GL driver is loaded for a 320 x 200 picture.
+    sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("the window display is not available: ") + sdl_->GetError();
+        return {};
+    }
+    auto screen = std::make_unique<window_display>(sdl_);
     front_end out;
-    out.keys = std::make_unique<window_keys>(screen.get());
+    out.keys = std::make_unique<window_keys>(sdl_, screen.get());
     out.screen = std::move(screen);
     return out;
 }
