@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "program_run.h"
+#include "pty.h"
 
 extern char** environ;
 
@@ -100,6 +101,7 @@ int count_in_rows(const rgb_image& img, int row0, int row1, Test test)
 
 TEST(Window, ShowsThePanelsAndCaptionsAndTakesKeys)
 {
+    if (!PLOVENT_WINDOW_BUILT) GTEST_SKIP() << "built without SDL2";
     if (!have("Xvfb") || !have("xdotool") || !have("convert")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
     // The screen is the window's default size: with no window manager the
     // window fills it exactly.
@@ -147,6 +149,23 @@ TEST(Window, ShowsThePanelsAndCaptionsAndTakesKeys)
     EXPECT_GT(count_in_rows(img, 120, 128, red), 100) << "FAST and SLOW in red on text row 15";
     EXPECT_GT(count_in_rows(img, 144, 152, white), 100) << "the screen text in white on text row 18";
     EXPECT_GT(count_in_rows(img, 184, 192, green), 100) << "the title in green on text row 23";
+}
+
+// Without SDL2 in the build, or without a display to open, asking for the
+// window ends the program at once with a clear reason and status 3.
+TEST(Window, NotAvailableIsSaidClearlyAndNothingChanges)
+{
+    test::temp_folder folder;
+    test::write_test_picture(folder.file("test.pic"));
+    test::program_run run;
+    run.binary = PLOVENT_BINARY;
+    run.arguments = {folder.file("test.pic")};
+    run.environment = {"PLOVENT_DISPLAY=window", "TERM=xterm-256color"};  // no DISPLAY
+    test::program_result r = test::run_in_terminal(run);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_status, 3);
+    EXPECT_NE(r.output.find("window display is not available"), std::string::npos) << r.output;
+    EXPECT_TRUE(test::same_settings(r.before, r.after));
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ const sdl_library* load_sdl(std::string& error)
               resolve(handle, "SDL_LockSurface", sdl.LockSurface, error) &&
               resolve(handle, "SDL_UnlockSurface", sdl.UnlockSurface, error) &&
               resolve(handle, "SDL_StartTextInput", sdl.StartTextInput, error) &&
-              resolve(handle, "SDL_PollEvent", sdl.PollEvent, error);
+              resolve(handle, "SDL_PollEvent", sdl.PollEvent, error) &&
+              resolve(handle, "SDL_GetCurrentVideoDriver", sdl.GetCurrentVideoDriver, error);
     if (!ok) {
         ::dlclose(handle);
         return nullptr;

@@ -24,6 +24,7 @@ struct sdl_library {
     decltype(&SDL_UnlockSurface) UnlockSurface;
     decltype(&SDL_StartTextInput) StartTextInput;
     decltype(&SDL_PollEvent) PollEvent;
+    decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
 };
 
 // The library's functions, loaded on the first call; null and a reason

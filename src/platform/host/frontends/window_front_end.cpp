@@ -1,4 +1,7 @@
 // The window front end: its screen, and its keys from SDL's events.
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/host/frontends/frontends.h"
 #include "platform/host/frontends/sdl_keys.h"
 #include "platform/host/frontends/window_display.h"
@@ -49,10 +52,27 @@ private:
     bool text_from_last_press_ = false;
 };
 
+// SDL falls back to drawing into memory ("offscreen") when no windowing
+// system answers: the program would then run with nothing to be seen. That
+// counts as no window, unless SDL_VIDEODRIVER asked for it.
+bool shows_nothing(const char* driver)
+{
+    if (std::getenv("SDL_VIDEODRIVER")) return false;
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 }  // namespace
 
 front_end make_window_front_end(const settings&, std::string& error)
 {
+#ifdef __linux__
+    // No display to open a window on (and SDL would try every video driver,
+    // some of them complaining on the terminal).
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "the window display is not available: there is no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return {};
+    }
+#endif
     std::string why;
     const sdl_library* sdl_ = load_sdl(why);
     if (!sdl_) {
@@ -66,6 +86,11 @@ front_end make_window_front_end(const settings&, std::string& error)
     sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("the window display is not available: ") + sdl_->GetError();
+        return {};
+    }
+    if (shows_nothing(sdl_->GetCurrentVideoDriver())) {
+        sdl_->Quit();
+        error = "the window display is not available: no windowing system answered";
         return {};
     }
     auto screen = std::make_unique<window_display>(sdl_);
