@@ -11,6 +11,7 @@
 #include "platform/host/dos_break.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/machine_hooks.h"
+#include "platform/host/presenter.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ bool wait_for_character(uint8_t& c)
 // 0Bh check standard input status
 uint8_t dos_input_status()
 {
+    vpc::present_first_screen();
     vpc::pump();
     vpc::check_break();
     return vpc::character_waiting() ? 0xFF : 0x00;

@@ -19,6 +19,7 @@ namespace {
 std::vector<std::unique_ptr<display>> shown_on;
 double last_present = 0;  // the start counts as a present: nothing is shown at once
 bool pumping = false;
+bool shown_in_graphics = false;  // a present has happened since the switch to graphics
 
 bool screen_changed() { return video_memory_changed() || dac_changed(); }
 
@@ -28,6 +29,7 @@ void present_to_all()
     clear_video_memory_changed();
     clear_dac_changed();
     last_present = clock_seconds();
+    shown_in_graphics = true;
     for (auto& d : shown_on) d->present(screen);
 }
 
@@ -64,8 +66,14 @@ void present_before_idling()
     present_to_all();
 }
 
+void present_first_screen()
+{
+    if (in_graphics() && !shown_in_graphics && screen_changed()) present_to_all();
+}
+
 void displays_enter_graphics()
 {
+    shown_in_graphics = false;
     for (auto& d : shown_on) d->enter_graphics();
 }
 

@@ -23,6 +23,12 @@ void present_pending();
 // time stands still within a tick, so there it presents at once.
 void present_before_idling();
 
+// The program polls the keyboard once its screen is set up (mode, palette,
+// captions): the first screen of a graphics session is shown at that poll,
+// without waiting out the rate interval, so it appears as soon as it is
+// complete.
+void present_first_screen();
+
 void displays_enter_graphics();
 void displays_leave_graphics();
 void displays_end_of_run();
