@@ -8,32 +8,19 @@
 #include "animation/keys.h"
 #include "control/program.h"
 #include "frames/frame_store.h"
+#include "control/text.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "platform/far_memory.h"
 
 namespace {
 
-void write_text(const char* text)
-{
-    uint16_t n = 0;
-    while (text[n] != 0) ++n;
-    dos_write(1, text, n);
-}
+void write_text(const char* text) { dos_write(1, text, text_length(text)); }
 
 void write_number(uint32_t value)
 {
     char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    char text[12];
-    int k = 0;
-    while (n > 0) text[k++] = digits[--n];
-    text[k] = 0;
-    write_text(text);
+    write_text(format_decimal((int32_t)value, digits));
 }
 
 void copy_frame(far_ptr source, uint16_t panel_offset, bool with_slow_panel, far_ptr slow_source)

@@ -13,33 +13,21 @@
 #include <stdint.h>
 
 #include "control/program.h"
+#include "control/text.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "platform/far_memory.h"
 
 namespace {
 
-void write_text(const char* text)
-{
-    uint16_t n = 0;
-    while (text[n] != 0) ++n;
-    dos_write(1, text, n);
-}
+void write_text(const char* text) { dos_write(1, text, text_length(text)); }
 
+// The number in decimal, and a line end.
 void write_number(uint32_t value)
 {
     char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = (char)('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    char line[14];
-    int k = 0;
-    while (n > 0) line[k++] = digits[--n];
-    line[k++] = '\r';
-    line[k++] = '\n';
-    dos_write(1, line, (uint16_t)k);
+    write_text(format_decimal((int32_t)value, digits));
+    write_text("\r\n");
 }
 
 // The text page at B800:0000, with the column count the BIOS keeps at
