@@ -3,32 +3,13 @@
 // and in step 0 the slow frame's, rows alternating.
 #include <benchmark/benchmark.h>
 
+#include "animation/animation.h"
 #include "animation/keys.h"
 #include "bench_machine.h"
 #include "frames/frame_store.h"
 #include "platform/far_memory.h"
 
 namespace {
-
-constexpr uint16_t screen_width = 320;
-constexpr uint16_t slow_panel_offset = 160;
-
-// The copy of run_animation's step, row for row.
-void copy_step(bool first_step, far_ptr& fast_source, far_ptr& slow_source)
-{
-    far_ptr fast_destination = far_address(video_memory().segment, 0);
-    far_ptr slow_destination = far_address(video_memory().segment, slow_panel_offset);
-    for (int row = 0; row < frame_height; ++row) {
-        far_copy(fast_destination, fast_source, frame_width);
-        fast_destination = far_advance(fast_destination, screen_width);
-        fast_source = far_advance(fast_source, frame_width);
-        if (first_step) {
-            far_copy(slow_destination, slow_source, frame_width);
-            slow_destination = far_advance(slow_destination, screen_width);
-            slow_source = far_advance(slow_source, frame_width);
-        }
-    }
-}
 
 // Steps 1 to 11: the poll and the fast panel, walking on through the store.
 void animation_step(benchmark::State& state)
@@ -43,7 +24,7 @@ void animation_step(benchmark::State& state)
             step = 0;
             fast_source = frame_store;
         }
-        copy_step(false, fast_source, slow_source);
+        copy_step_frames(&fast_source, &slow_source, false);
         ++step;
     }
     state.SetBytesProcessed(state.iterations() * frame_bytes);
@@ -64,7 +45,7 @@ void animation_first_step(benchmark::State& state)
             slow_source = frame_store;
             slow_frame = 0;
         }
-        copy_step(true, fast_source, slow_source);
+        copy_step_frames(&fast_source, &slow_source, true);
         ++slow_frame;
     }
     state.SetBytesProcessed(state.iterations() * 2 * frame_bytes);

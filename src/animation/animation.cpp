@@ -17,6 +17,22 @@ enum {
 
 }  // namespace
 
+void copy_step_frames(far_ptr* fast_source, far_ptr* slow_source, bool with_slow)
+{
+    far_ptr fast_destination = far_address(video_memory().segment, fast_panel_offset);
+    far_ptr slow_destination = far_address(video_memory().segment, slow_panel_offset);
+    for (int row = 0; row < frame_height; ++row) {
+        far_copy(fast_destination, *fast_source, frame_width);
+        fast_destination = far_advance(fast_destination, screen_width);
+        *fast_source = far_advance(*fast_source, frame_width);
+        if (with_slow) {
+            far_copy(slow_destination, *slow_source, frame_width);
+            slow_destination = far_advance(slow_destination, screen_width);
+            *slow_source = far_advance(*slow_source, frame_width);
+        }
+    }
+}
+
 void run_animation()
 {
     const uint16_t frame_delay = 2;
@@ -24,7 +40,6 @@ void run_animation()
     uint16_t slow_frame = 0;
     uint16_t cycle = 0;  // unsigned 16-bit, compared with the signed count's bit pattern
     far_ptr fast_source = frame_store;
-    far_ptr slow_destination = video_memory();
 
     for (;;) {
         if (auto_mode == auto_mode_on && cycle == (uint16_t)loop_count) return;
@@ -36,26 +51,15 @@ void run_animation()
             }
             wait_ticks(frame_delay);
 
-            far_ptr fast_destination = far_address(video_memory().segment, fast_panel_offset);
             bool first_step = step == 0;
             if (first_step) {
                 fast_source = frame_store;
-                slow_destination = far_address(video_memory().segment, slow_panel_offset);
                 if (slow_frame == frame_count) {
                     slow_source = frame_store;
                     slow_frame = 0;
                 }
             }
-            for (int row = 0; row < frame_height; ++row) {
-                far_copy(fast_destination, fast_source, frame_width);
-                fast_destination = far_advance(fast_destination, screen_width);
-                fast_source = far_advance(fast_source, frame_width);
-                if (first_step) {
-                    far_copy(slow_destination, slow_source, frame_width);
-                    slow_destination = far_advance(slow_destination, screen_width);
-                    slow_source = far_advance(slow_source, frame_width);
-                }
-            }
+            copy_step_frames(&fast_source, &slow_source, first_step);
         }
         ++slow_frame;
     }

@@ -123,20 +123,25 @@ bool gif_file::start(const dac_registers& global_map)
     return true;
 }
 
+bool gif_file::put_timing(std::int64_t delay_cs, int transparent_colour)
+{
+    // Each image drawn over the last ("do not dispose"), shown for its delay.
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = (int)std::min(delay_cs, longest_gif_delay);
+    control.TransparentColor = transparent_colour;
+    GifByteType extension[4];
+    std::size_t length = EGifGCBToExtension(&control, extension);
+    return EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, (int)length, extension) != GIF_ERROR;
+}
+
 bool gif_file::put_frame(const screen_copy& screen, const rectangle& area, const dac_registers* local_map,
                          std::int64_t delay_cs)
 {
     if (gif_ == nullptr) return false;
     errno = 0;
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = (int)std::min(delay_cs, longest_gif_delay);
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    std::size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, (int)length, extension) == GIF_ERROR)
-        return failed("a frame's timing", gif_->Error);
+    if (!put_timing(delay_cs, NO_TRANSPARENT_COLOR)) return failed("a frame's timing", gif_->Error);
 
     std::unique_ptr<colour_map> map;
     if (local_map != nullptr) map = std::make_unique<colour_map>(*local_map);
@@ -157,14 +162,7 @@ bool gif_file::put_pause(std::int64_t delay_cs)
 {
     if (gif_ == nullptr) return false;
     errno = 0;
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSE_DO_NOT;
-    control.UserInputFlag = false;
-    control.DelayTime = (int)std::min(delay_cs, longest_gif_delay);
-    control.TransparentColor = 0;
-    GifByteType extension[4];
-    std::size_t length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, (int)length, extension) == GIF_ERROR ||
+    if (!put_timing(delay_cs, 0) ||
         EGifPutImageDesc(gif_, 0, 0, 1, 1, false, nullptr) == GIF_ERROR)
         return failed("a pause", gif_->Error);
     GifPixelType transparent = 0;

@@ -47,6 +47,9 @@ public:
 private:
     gif_file(std::string path, std::string temporary, int fd, GifFileType* gif);
     bool failed(const char* what, int gif_error);
+    // The graphic control extension before an image: its delay, and which
+    // colour index is transparent (NO_TRANSPARENT_COLOR for none).
+    bool put_timing(std::int64_t delay_cs, int transparent_colour);
 
     std::string path_;
     std::string temporary_;
