@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "control/program.h"
+#include "platform/virtual_pc/machine/address_space.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/stream_keys.h"
 #include "platform/virtual_pc/services/bios_clock.h"

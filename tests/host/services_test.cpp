@@ -11,6 +11,7 @@
 #include "animation/ticks.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
+#include "platform/virtual_pc/machine/address_space.h"
 #include "platform/virtual_pc/font/font_8x8.h"
 #include "platform/virtual_pc/machine/console.h"
 #include "platform/virtual_pc/machine/host_text_file.h"

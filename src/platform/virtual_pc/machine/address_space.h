@@ -18,6 +18,8 @@ inline constexpr std::uint32_t video_memory_linear = 0xA0000;
 inline std::uint32_t linear_address(far_ptr p) { return (std::uint32_t)p.segment * 16u + p.offset; }
 
 std::uint8_t* memory_bytes();
+// The whole address space, for whoever watches a run (tests).
+std::span<std::uint8_t> address_space();
 std::span<std::uint8_t, video_memory_bytes> video_memory_span();
 
 // Set by every write that touches video memory; the presenter clears it.

@@ -64,9 +64,6 @@ struct machine_setup {
 // program_main.
 void start_machine(machine_setup setup);
 
-// The whole real-mode address space (1 MiB + 64 KiB), segment * 16 + offset.
-std::span<std::uint8_t> address_space();
-
 // The displays and key sources of the run, for the fatal-signal path.
 void shut_down_everything() noexcept;
 
