@@ -1,7 +1,7 @@
 #include "control/messages.h"
 
-#include "control/text.h"
-#include "control/text_stream.h"
+#include "base/text.h"
+#include "base/text_stream.h"
 #include "platform/dos_services.h"
 
 namespace {

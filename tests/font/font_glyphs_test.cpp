@@ -1,6 +1,6 @@
 // Checks of the drawn font itself: blanks where the PC has blanks, ink
 // everywhere else, the right way up and round, and line glyphs that join.
-#include "platform/host/font/font_8x8.h"
+#include "platform/virtual_pc/font/font_8x8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using vpc::font_8x8;
+using virtual_pc::font_8x8;
 
 bool ink(unsigned code, int x, int y) { return font_8x8[code][y] & (0x80 >> x); }
 

@@ -4,8 +4,8 @@
 #include <stdint.h>
 #include <stddef.h>
 
-#include "control/command_tail.h"
 #include "control/program.h"
+#include "platform/dos/command_tail.h"
 #include "platform/dos/runtime_memory.h"
 #include "platform/dos/startup_services.h"
 #include "platform/dos_services.h"
