@@ -46,6 +46,12 @@ void streams_reset(int stdout_fd, bool stdout_is_console, int stderr_fd, bool st
     handles[1].file = host_text_file(stderr_fd);
 }
 
+void write_machine_note(std::string_view dos_text)
+{
+    if (handles[1].is_console) console_write(dos_text);
+    else handles[1].file.write(dos_text);
+}
+
 void streams_finish()
 {
     for (auto& h : handles)
