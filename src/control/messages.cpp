@@ -1,8 +1,8 @@
 #include "control/messages.h"
 
 #include "base/memory_message.h"
-#include "control/text.h"
-#include "control/text_stream.h"
+#include "base/text.h"
+#include "base/text_stream.h"
 #include "platform/dos_services.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <stddef.h>
 
 #include "base/memory_message.h"
-#include "control/command_tail.h"
+#include "base/program_values.h"
+#include "base/text_stream.h"
 #include "control/program.h"
-#include "control/program_values.h"
-#include "control/text_stream.h"
+#include "platform/dos/command_tail.h"
 #include "platform/dos/runtime_memory.h"
 #include "platform/dos/startup_services.h"
 #include "platform/dos_services.h"
