@@ -11,7 +11,7 @@
 #include "temp_folder.h"
 #include "test_picture.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 using plovent_test::program_result;
@@ -122,4 +122,4 @@ TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -16,7 +16,7 @@
 
 #include "program_run.h"
 
-namespace vpc::test {
+namespace virtual_pc::test {
 
 // A reader thread collects everything written to the terminal, so that a
 // large write (a pixel image) never blocks on a full pseudo-terminal buffer.
@@ -99,4 +99,4 @@ private:
 
 using plovent_test::same_settings;
 
-}  // namespace vpc::test
+}  // namespace virtual_pc::test

@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 bool have(const char* tool)
@@ -170,4 +170,4 @@ TEST(Window, NotAvailableIsSaidClearlyAndNothingChanges)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

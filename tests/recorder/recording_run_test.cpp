@@ -6,7 +6,7 @@
 #include <set>
 
 #include "gif_reading.h"
-#include "platform/host/recorder/gif_timing.h"
+#include "platform/virtual_pc/recorder/gif_timing.h"
 #include "program_run.h"
 #include "temp_folder.h"
 #include "test_picture.h"
@@ -123,7 +123,7 @@ TEST(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
         EXPECT_TRUE(d == 16 || d == 17) << "frame " << i << ": " << d;
     }
     EXPECT_EQ(gif.frames.back().delay_cs, 0);
-    EXPECT_EQ(gif.total_delay_cs(), vpc::ticks_to_centiseconds(24 * 3));
+    EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(24 * 3));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"run.gif", "torus.pic"}));
 }
 
