@@ -1,5 +1,6 @@
 #include "platform/virtual_pc/machine/console.h"
 
+#include "native/whole_writes.h"
 #include "platform/virtual_pc/machine/host_text_file.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/teletype.h"
@@ -104,7 +105,7 @@ void console_write(std::string_view bytes)
         return;
     }
     std::string shown = console_text_to_utf8(bytes);
-    if (console_is_terminal) write_all(console_file.fd(), shown);
+    if (console_is_terminal) (void)native::write_whole(console_file.fd(), shown);
     else console_file.write(shown);
 }
 
