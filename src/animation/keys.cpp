@@ -1,6 +1,6 @@
 #include "animation/keys.h"
 
-#include "control/program_values.h"
+#include "base/program_values.h"
 #include "platform/dos_services.h"
 
 namespace {

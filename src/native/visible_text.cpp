@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/host/font/cp437.h"
+#include "platform/virtual_pc/text/cp437.h"
 
 namespace native {
 namespace {
@@ -76,7 +76,7 @@ std::string shown(std::string_view bytes, bool lines)
             i += n;
             continue;
         }
-        char32_t c = vpc::cp437_to_unicode(b);
+        char32_t c = virtual_pc::cp437_to_unicode(b);
         append_utf8(out, is_control(c) ? U' ' : c);
         ++i;
     }

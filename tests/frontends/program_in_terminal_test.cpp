@@ -10,7 +10,7 @@
 #include "program_run.h"
 #include "pty.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 using test::program_result;
@@ -121,4 +121,4 @@ TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

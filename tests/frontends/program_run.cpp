@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vpc::test {
+namespace virtual_pc::test {
 
 namespace {
 
@@ -143,4 +143,4 @@ void write_test_picture(const std::string& path)
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace vpc::test
+}  // namespace virtual_pc::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vpc::test {
+namespace virtual_pc::test {
 
 struct program_result {
     bool exited = false;
@@ -51,4 +51,4 @@ struct temp_folder {
 // A picture file of twelve 128 x 120 frames, each a different pattern.
 void write_test_picture(const std::string& path);
 
-}  // namespace vpc::test
+}  // namespace virtual_pc::test

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-namespace vpc::test {
+namespace virtual_pc::test {
 
 // A reader thread collects everything written to the terminal, so that a
 // large write (a pixel image) never blocks on a full pseudo-terminal buffer.
@@ -101,4 +101,4 @@ inline bool same_settings(const termios& a, const termios& b)
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-}  // namespace vpc::test
+}  // namespace virtual_pc::test

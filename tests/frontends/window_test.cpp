@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 bool have(const char* tool)
@@ -169,4 +169,4 @@ TEST(Window, NotAvailableIsSaidClearlyAndNothingChanges)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace vpc {
+namespace virtual_pc {
 struct machine_setup;
 }
 
@@ -57,7 +57,7 @@ struct run_options {
     int timeout_seconds = 30;
     // Runs in the child just before the machine starts: add a display or a
     // key source of your own, or change the setup.
-    std::function<void(vpc::machine_setup&)> customise;
+    std::function<void(virtual_pc::machine_setup&)> customise;
 };
 
 struct screen_shot {

@@ -13,18 +13,18 @@
 #include <unistd.h>
 
 #include "gif_reading.h"
-#include "platform/host/recorder/gif_recorder.h"
-#include "platform/host/recorder/gif_timing.h"
+#include "platform/virtual_pc/recorder/gif_recorder.h"
+#include "platform/virtual_pc/recorder/gif_timing.h"
 #include "test_screens.h"
 
 namespace {
 
 using namespace recorder_test;
 
-std::unique_ptr<vpc::display> recorder_for(const std::string& path)
+std::unique_ptr<virtual_pc::display> recorder_for(const std::string& path)
 {
     std::string error;
-    auto r = vpc::make_gif_recorder(path, error);
+    auto r = virtual_pc::make_gif_recorder(path, error);
     EXPECT_NE(r, nullptr) << error;
     return r;
 }
@@ -46,7 +46,7 @@ TEST(TicksToCentiseconds, RoundsTheExactTimeOfTheTicks)
         {6, 33},    {9, 49},      {12, 66},     {36, 198},
         {18, 99},   {0x1800B0, 8640000},  // the BIOS's day: 86,399.998 s
     };
-    for (auto r : rows) EXPECT_EQ(vpc::ticks_to_centiseconds(r.ticks), r.centiseconds) << r.ticks << " ticks";
+    for (auto r : rows) EXPECT_EQ(virtual_pc::ticks_to_centiseconds(r.ticks), r.centiseconds) << r.ticks << " ticks";
 }
 
 // A run of presents and what the GIF must then hold: per frame its delay
@@ -110,7 +110,7 @@ TEST(GifRecorder, FramesShowTheFedScreensForTheirTime)
             }
         }
         std::int64_t last = t.end_tick.value_or(t.presents.back().tick);
-        EXPECT_EQ(gif.total_delay_cs(), vpc::ticks_to_centiseconds(last - t.presents.front().tick));
+        EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(last - t.presents.front().tick));
     }
 }
 
@@ -253,7 +253,7 @@ TEST(GifRecorder, RefusesPathsItCannotWrite)
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         std::string error;
-        EXPECT_EQ(vpc::make_gif_recorder(path, error), nullptr);
+        EXPECT_EQ(virtual_pc::make_gif_recorder(path, error), nullptr);
         EXPECT_NE(error, "");
         if (!path.empty()) EXPECT_NE(error.find(path), std::string::npos) << error;
     }
@@ -275,7 +275,7 @@ TEST(GifRecorder, AFailedWriteLeavesNoFileAndSaysSo)
         rlimit limit{20000, 20000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;
-        auto recorder = vpc::make_gif_recorder(path, error);
+        auto recorder = virtual_pc::make_gif_recorder(path, error);
         if (!recorder) ::_exit(2);
         for (int i = 0; i < 8; ++i) recorder->present(noise_screen((unsigned)i).at(i * 3));
         recorder->end_of_run(24);

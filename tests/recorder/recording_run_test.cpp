@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "gif_reading.h"
-#include "platform/host/recorder/gif_timing.h"
+#include "platform/virtual_pc/recorder/gif_timing.h"
 #include "test_screens.h"
 
 namespace {
@@ -185,7 +185,7 @@ TEST(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
         EXPECT_TRUE(d == 16 || d == 17) << "frame " << i << ": " << d;
     }
     EXPECT_EQ(gif.frames.back().delay_cs, 0);
-    EXPECT_EQ(gif.total_delay_cs(), vpc::ticks_to_centiseconds(24 * 3));
+    EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(24 * 3));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"run.gif", "torus.pic"}));
 }
 

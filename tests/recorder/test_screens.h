@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/display.h"
+#include "platform/virtual_pc/machine/display.h"
 
 namespace recorder_test {
 
@@ -14,7 +14,7 @@ struct test_screen {
     std::array<std::uint8_t, 64000> pixels{};
     std::array<std::uint8_t, 768> dac{};
 
-    vpc::screen_view at(std::int64_t tick) const { return {pixels, dac, tick}; }
+    virtual_pc::screen_view at(std::int64_t tick) const { return {pixels, dac, tick}; }
     void fill(int left, int top, int width, int height, std::uint8_t index);
     void set_colour(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     std::vector<std::uint8_t> shown() const;  // through the DAC, 8-bit
