@@ -237,7 +237,12 @@ program_result run_program(const program_run& run)
             ended = true;
         }
     }
-    // What was written just before the end.
+    // What was written just before the end. Once nobody holds the terminal
+    // open, its master side reports the end at once.
+    if (in_terminal) {
+        ::tcgetattr(slave, &result.after);
+        ::close(slave);
+    }
     for (int fd : {output, errors}) {
         if (fd < 0) continue;
         std::string& into = fd == errors ? result.error : result.output;
@@ -247,9 +252,7 @@ program_result run_program(const program_run& run)
         }
     }
     if (in_terminal) {
-        ::tcgetattr(slave, &result.after);
         ::close(master);
-        ::close(slave);
     } else {
         for (int fd : {input, output, errors})
             if (fd >= 0) ::close(fd);
