@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/frontends/terminal_key_decoder.h"
+#include "platform/virtual_pc/frontends/terminal_key_decoder.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 std::vector<pc_key> decode(const std::string& bytes, bool quiet = true)
@@ -339,4 +339,4 @@ TEST(TerminalKeyDecoder, Utf8CharactersBecomeTheirCp437Byte)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc
