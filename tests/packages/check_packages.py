@@ -103,6 +103,12 @@ def check_deb(check):
                                    capture_output=True, text=True, timeout=30)
             check.expect_equal((shown.returncode, shown.stdout), (0, "%s %s\n" % (program, version)),
                                "%s --version" % program)
+        # The help names the installed demo where this installation put it.
+        helped = subprocess.run([path("usr/bin/plovent"), "--help"], stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=30)
+        demo = os.path.join(os.path.realpath(root), "usr/share/plovent/demo.pic")
+        check.expect(helped.returncode == 0 and demo in helped.stdout,
+                     "plovent --help does not name %s:\n%s" % (demo, helped.stdout))
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
