@@ -156,13 +156,16 @@ TEST_F(Binary, TooLittleMemoryWhateverTheArguments)
 
 TEST_F(Binary, ABadSettingIsOneLineOnStandardErrorAndNothingElse)
 {
-    for (std::string setting : {"PLOVENT_MEMORY=lots", "PLOVENT_CLOCK=slow", "PLOVENT_DISPLAY=tv"}) {
+    for (std::string setting : std::vector<std::string>{"PLOVENT_MEMORY=lots", "PLOVENT_CLOCK=slow", "PLOVENT_DISPLAY=tv",
+                                "PLOVENT_RECORD=" + folder + "/run.txt", "PLOVENT_RECORD_SIZE=640x400",
+                                "PLOVENT_WINDOW=huge", "PLOVENT_STDOUT=file"}) {
         SCOPED_TRACE(setting);
         binary_run r = run_binary({.args = {picture, "a", "1"}, .env = {setting}});
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find(setting.substr(0, setting.find('='))), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/run.txt")) << "nothing is recorded";
     }
 }
 
@@ -202,15 +205,18 @@ TEST_F(Binary, InATerminalMessagesReachItAsCharactersOnly)
 
 TEST_F(Binary, RecordingNeverReplacesThePictureFile)
 {
-    const std::string link = folder + "/link.raw";
-    std::filesystem::create_symlink(picture, link);
-    for (const std::string& record : {picture, link}) {
+    // A picture file under a .gif name, so that only the sameness stops it.
+    const std::string named_gif = folder + "/frames.gif";
+    std::filesystem::copy_file(picture, named_gif);
+    const std::string link = folder + "/link.gif";
+    std::filesystem::create_symlink(named_gif, link);
+    for (const std::string& record : {named_gif, link}) {
         SCOPED_TRACE(record);
-        binary_run r = run_binary({.args = {picture, "a", "1"},
+        binary_run r = run_binary({.args = {named_gif, "a", "1"},
                                    .env = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + record}});
         EXPECT_EQ(r.status, 3);
         EXPECT_NE(r.err.find("picture file"), std::string::npos) << r.err;
-        std::ifstream in(picture, std::ios::binary);
+        std::ifstream in(named_gif, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), plovent_test::make_picture());
     }
 }

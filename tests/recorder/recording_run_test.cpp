@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <set>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +25,16 @@ struct run_outcome {
     std::string output;  // the terminal's, or standard error's with pipes
 };
 
+// What a run with pipes gets besides its arguments and environment.
+struct pipe_extras {
+    std::string standard_output = "/dev/null";  // the file standard output goes to
+    long file_size_limit = 0;                   // bytes a file may grow to (0: no limit), as on a full disk
+};
+
 // Runs plovent with env on top of a clean environment, in a pseudo-terminal
 // of its own (its console) or with pipes and no terminal.
 run_outcome run_plovent(const std::vector<std::string>& args, const std::vector<std::string>& env, bool in_terminal,
-                        int terminate_after_ms = 0)
+                        int terminate_after_ms = 0, const pipe_extras& extras = {})
 {
     std::vector<std::string> argv_s{PLOVENT_BINARY};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
@@ -50,9 +57,15 @@ run_outcome run_plovent(const std::vector<std::string>& args, const std::vector<
         if (child == 0) {
             int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 0);
-            ::dup2(null, 1);
+            ::dup2(::open(extras.standard_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             ::dup2(err[1], 2);
             ::setsid();  // no controlling terminal
+            if (extras.file_size_limit > 0) {
+                // A write past the limit then fails with EFBIG, as on a full disk.
+                ::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit{(rlim_t)extras.file_size_limit, (rlim_t)extras.file_size_limit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
         }
         ::close(err[1]);
         reader = err[0];
@@ -226,6 +239,98 @@ TEST(RecordingRun, ARunEndedByASignalLeavesAFinishedGifOrNone)
     } else {
         EXPECT_EQ(names, std::vector<std::string>{"torus.pic"});
     }
+}
+
+TEST(RecordingRun, AtTheScreensShapeEachPixelIsRepeatedToTheSize)
+{
+    // 640 x 480: columns doubled, rows two or three times (twelve for every
+    // five), so the recording looks like the 4:3 screen.
+    scratch_folder folder;
+    std::string picture = folder.file("torus.pic");
+    { std::ofstream(picture, std::ios::binary) << grey_picture(); }
+    std::string gif_path = folder.file("run.gif");
+    run_outcome run = run_plovent({picture, "a", "1", "Hello"},
+                                  {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path,
+                                   "PLOVENT_RECORD_SIZE=640x480"},
+                                  true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    gif_recording gif = read_gif(gif_path);
+    ASSERT_TRUE(gif.read) << gif.error;
+    EXPECT_EQ(gif.width, 640);
+    EXPECT_EQ(gif.height, 480);
+    ASSERT_EQ(gif.frames.size(), 1u + 12u);
+    // The last picture, row by row: recorded row y shows screen row
+    // y * 5 / 12, each screen pixel twice side by side.
+    const rgb_screen& shown = gif.frames[6].shown;
+    const std::uint8_t* first = &shown[0];
+    EXPECT_EQ(first[0], grey(grey_picture_byte(5, 0, 0)));
+    for (int y : {0, 2, 3, 5, 287, 479}) {
+        for (int x : {0, 1, 2, 255, 256, 639}) {
+            const std::uint8_t* c = &shown[((std::size_t)y * 640 + x) * 3];
+            const int row = y * 5 / 12, column = x / 2;
+            if (row < 120 && column < 128) {
+                EXPECT_EQ(c[0], grey(grey_picture_byte(5, row, column))) << x << "," << y;
+            }
+        }
+    }
+    // The captions stand where they do on the screen, 2.4 times as low.
+    auto any_red_in_rows = [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (shown[((std::size_t)y * 640 + x) * 3] == 255 && shown[((std::size_t)y * 640 + x) * 3 + 1] == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(any_red_in_rows(288, 307)) << "FAST and SLOW on screen rows 120 to 127";
+    EXPECT_FALSE(any_red_in_rows(0, 288));
+}
+
+TEST(RecordingRun, WithStandardOutputAsTheConsoleAScriptsRecordingHasItsCaptions)
+{
+    // From a script standard output is a file, and it takes the captions as
+    // on DOS; PLOVENT_STDOUT=console draws them on the screen instead and
+    // leaves the file alone.
+    scratch_folder folder;
+    std::string picture = folder.file("torus.pic");
+    { std::ofstream(picture, std::ios::binary) << grey_picture(); }
+    struct console_case {
+        const char* setting;
+        bool captions_drawn;
+        std::string standard_output;
+    } cases[] = {
+        {nullptr, false, "      FAST                SLOW\nHelloPlovent Quirasette\n"},
+        {"PLOVENT_STDOUT=auto", false, "      FAST                SLOW\nHelloPlovent Quirasette\n"},
+        {"PLOVENT_STDOUT=console", true, ""},
+    };
+    for (const console_case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "unset");
+        std::string gif_path = folder.file("run.gif"), out_path = folder.file("out.txt");
+        std::vector<std::string> env{"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path};
+        if (c.setting) env.push_back(c.setting);
+        run_outcome run = run_plovent({picture, "a", "1", "Hello"}, env, false, 0, {.standard_output = out_path});
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::ifstream out(out_path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(out), {}), c.standard_output);
+        gif_recording gif = read_gif(gif_path);
+        ASSERT_TRUE(gif.read) << gif.error;
+        const bool drawn = !text_colours(gif.frames.back().shown, 184, 0, 320).empty();
+        EXPECT_EQ(drawn, c.captions_drawn);
+    }
+}
+
+TEST(RecordingRun, ARecordingThatFailsEndsTheRunWithTheErrorStatus)
+{
+    // The disk fills up while recording: the message as ever, no file, and
+    // status 3 where the program itself ended with 0.
+    scratch_folder folder;
+    std::string picture = folder.file("torus.pic");
+    { std::ofstream(picture, std::ios::binary) << grey_picture(); }
+    std::string gif_path = folder.file("full.gif");
+    run_outcome run = run_plovent({picture, "a", "2"},
+                                  {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path}, false,
+                                  0, {.file_size_limit = 30000});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.output.find("plovent: recording to " + gif_path + " failed"), std::string::npos) << run.output;
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"torus.pic"});
 }
 
 }  // namespace
