@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
           libchafa-dev libglib2.0-dev libncurses-dev libsdl2-dev libgif-dev libtermkey-dev libstb-dev)
 if [[ "${1:-}" == --test ]]; then
-  packages+=(dosbox xvfb xdotool xauth tmux imagemagick)
+  packages+=(dosbox xvfb xdotool xauth tmux imagemagick python3-unicorn)
 fi
 
 missing=()

@@ -321,56 +321,6 @@ TEST(HostText, CarriageReturnLineFeedBecomesLineFeed)
     }
 }
 
-// Decodes UTF-8; false when it is not well formed.
-bool decode_utf8(const std::string& s, std::vector<char32_t>& out)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char b = s[i];
-        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        char32_t c = n == 1 ? b : b & (0x7F >> n);
-        for (int k = 1; k < n; ++k) {
-            if (((unsigned char)s[i + k] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (s[i + k] & 0x3F);
-        }
-        out.push_back(c);
-        i += n;
-    }
-    return true;
-}
-
-TEST(TerminalText, NoByteCanActAsAControlSequence)
-{
-    const std::string acting = "\r\n\b\a\t";
-    for (int b = 0; b < 256; ++b) {
-        std::string one(1, (char)b);
-        std::string shown = virtual_pc::console_text_to_utf8(one);
-        std::vector<char32_t> chars;
-        ASSERT_TRUE(decode_utf8(shown, chars)) << "byte " << b;
-        ASSERT_EQ(chars.size(), 1u) << "byte " << b;
-        if (acting.find((char)b) != std::string::npos) {
-            EXPECT_EQ(shown, one);
-        } else {
-            char32_t c = chars[0];
-            EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << "byte " << b << " shows as control " << (unsigned)c;
-        }
-    }
-    EXPECT_EQ(virtual_pc::console_text_to_utf8("Plain text 123"), "Plain text 123");
-}
-
-TEST(TerminalText, WellFormedUtf8OfPrintableCharactersPassesAsItself)
-{
-    EXPECT_EQ(virtual_pc::console_text_to_utf8("caf\xC3\xA9"), "caf\xC3\xA9");
-    EXPECT_EQ(virtual_pc::console_text_to_utf8("\xE2\x82\xAC"), "\xE2\x82\xAC");  // the euro sign
-    // A C1 control (CSI, C2 9B), an overlong form and a lone lead byte are
-    // CP437 bytes, each shown as its own character.
-    for (std::string bad : {"\xC2\x9B", "\xC0\xAF", "\xC3", "\xED\xA0\x80"}) {
-        std::vector<char32_t> chars;
-        ASSERT_TRUE(decode_utf8(virtual_pc::console_text_to_utf8(bad), chars));
-        EXPECT_EQ(chars.size(), bad.size()) << testing::PrintToString(bad);
-    }
-}
-
 // ---- settings -------------------------------------------------------------
 
 class Settings : public testing::Test {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "native/whole_writes.h"
+
 namespace virtual_pc::terminal_session {
 
 namespace {
@@ -34,23 +36,12 @@ struct state {
 state session;
 volatile sig_atomic_t is_claimed = 0;
 
-void write_fully(int fd, const char* data, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;  // the terminal is gone: nothing more to give back
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
 // Async-signal-safe: no allocation, only tcsetattr and write.
 void give_back(int tcsa)
 {
     if (!is_claimed) return;
     is_claimed = 0;
-    if (session.screen) write_fully(session.fd, screen_restore, sizeof screen_restore - 1);
+    if (session.screen) (void)native::write_whole(session.fd, {screen_restore, sizeof screen_restore - 1});
     ::tcsetattr(session.fd, tcsa, &session.saved);
 }
 
@@ -99,7 +90,7 @@ bool claim(int fd, use how)
     raw.c_cc[VTIME] = 0;
     is_claimed = 1;
     ::tcsetattr(fd, TCSADRAIN, &raw);
-    if (session.screen) write_fully(fd, screen_enter, sizeof screen_enter - 1);
+    if (session.screen) (void)native::write_whole(fd, {screen_enter, sizeof screen_enter - 1});
     return true;
 }
 

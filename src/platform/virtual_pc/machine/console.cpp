@@ -1,10 +1,11 @@
 #include "platform/virtual_pc/machine/console.h"
 
+#include "native/visible_text.h"
+#include "native/whole_writes.h"
 #include "platform/virtual_pc/machine/host_text_file.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/teletype.h"
 #include "platform/virtual_pc/services/bios_video.h"
-#include "platform/virtual_pc/text/cp437.h"
 
 namespace virtual_pc {
 namespace {
@@ -12,86 +13,21 @@ namespace {
 host_text_file console_file;
 bool console_is_terminal = false;
 
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += (char)c;
-    } else if (c < 0x800) {
-        out += (char)(0xC0 | (c >> 6));
-        out += (char)(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += (char)(0xE0 | (c >> 12));
-        out += (char)(0x80 | ((c >> 6) & 0x3F));
-        out += (char)(0x80 | (c & 0x3F));
-    } else {
-        out += (char)(0xF0 | (c >> 18));
-        out += (char)(0x80 | ((c >> 12) & 0x3F));
-        out += (char)(0x80 | ((c >> 6) & 0x3F));
-        out += (char)(0x80 | (c & 0x3F));
-    }
-}
+// A CR at the end of one write waits for the next: only a CR before an LF
+// is a line end; any other CR is shown, not obeyed.
+bool held_cr = false;
 
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
-// Length of a well-formed UTF-8 sequence of two or more bytes at text[i]
-// whose character is printable, else 0.
-std::size_t printable_utf8_at(std::string_view text, std::size_t i)
+void put_text(const std::string& shown)
 {
-    auto byte = [&](std::size_t k) { return (unsigned char)text[k]; };
-    unsigned char lead = byte(i);
-    std::size_t length;
-    char32_t c;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    bool shortest = (length == 2 && c >= 0x80) || (length == 3 && c >= 0x800) || (length == 4 && c >= 0x10000);
-    bool scalar = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!shortest || !scalar || is_control(c)) return 0;
-    return length;
+    if (console_is_terminal) (void)native::write_whole(console_file.fd(), shown);
+    else console_file.write(shown);
 }
 
 }  // namespace
 
-std::string console_text_to_utf8(std::string_view cp437)
-{
-    std::string out;
-    out.reserve(cp437.size() * 2);
-    for (std::size_t i = 0; i < cp437.size();) {
-        unsigned char b = (unsigned char)cp437[i];
-        switch (b) {
-        case '\r': case '\n': case '\b': case '\a': case '\t':
-            out += (char)b;
-            ++i;
-            continue;
-        }
-        if (std::size_t n = printable_utf8_at(cp437, i)) {
-            out.append(cp437.substr(i, n));
-            i += n;
-            continue;
-        }
-        char32_t c = cp437_to_unicode(b);
-        append_utf8(out, is_control(c) ? U' ' : c);
-        ++i;
-    }
-    return out;
-}
-
 void console_reset(int fd, bool is_terminal)
 {
+    held_cr = false;
     console_file = host_text_file(fd);
     console_is_terminal = is_terminal;
 }
@@ -103,11 +39,18 @@ void console_write(std::string_view bytes)
         for (char c : bytes) teletype_put((std::uint8_t)c);
         return;
     }
-    std::string shown = console_text_to_utf8(bytes);
-    if (console_is_terminal) write_all(console_file.fd(), shown);
-    else console_file.write(shown);
+    std::string text = held_cr ? "\r" : "";
+    text += bytes;
+    held_cr = !text.empty() && text.back() == '\r';
+    if (held_cr) text.pop_back();
+    put_text(native::visible_lines(text));
 }
 
-void console_finish() { console_file.finish(); }
+void console_finish()
+{
+    if (held_cr) put_text(native::visible_lines("\r"));
+    held_cr = false;
+    console_file.finish();
+}
 
 }  // namespace virtual_pc

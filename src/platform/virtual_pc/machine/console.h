@@ -10,15 +10,12 @@
 namespace virtual_pc {
 
 void console_reset(int fd, bool is_terminal);
+// In a text mode the text is shown as native::visible_lines shows it: the
+// CP437 characters (and printable UTF-8, as a host file name in a message),
+// with line ends and TAB acting and no other byte able to act on the
+// terminal, so that a name cannot write over its own message.
 void console_write(std::string_view bytes);
 // Writes out a line end still held for a host file (at the end of the run).
 void console_finish();
-
-// CP437 text as UTF-8 for a terminal, so that no byte can act as a control
-// sequence: CR, LF, BS, BEL and TAB act; every other byte shows as its CP437
-// character (other C0 bytes and 7Fh as their glyphs). A valid UTF-8
-// sequence of a printable character (a host file name in a message) stays
-// as it is.
-std::string console_text_to_utf8(std::string_view cp437);
 
 }  // namespace virtual_pc

@@ -1,13 +1,8 @@
 #include "platform/virtual_pc/recorder/gif_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <gif_lib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/virtual_pc/recorder/gif_timing.h"
 
@@ -40,57 +35,54 @@ struct colour_map {
 
 std::string reason_for(const std::string& path, const std::string& why) { return "cannot record to " + path + ": " + why; }
 
+// giflib's bytes are gathered into writes of about this size.
+constexpr std::size_t buffer_limit = 64 * 1024;
+
 }  // namespace
 
 std::unique_ptr<gif_file> gif_file::create(const std::string& path, std::string& error)
 {
-    namespace fs = std::filesystem;
     if (path.empty()) {
         error = "cannot record: the file name is empty";
         return nullptr;
     }
-    struct stat target {};
-    if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-        error = reason_for(path, "it is a folder");
+    std::string why;
+    auto out = native::output_file::open(path, why);
+    if (!out) {
+        error = reason_for(path, why);
         return nullptr;
     }
-    fs::path name(path);
-    if (!name.has_filename()) {
-        error = reason_for(path, "it names no file");
-        return nullptr;
-    }
-    fs::path folder = name.has_parent_path() ? name.parent_path() : fs::path(".");
-    std::string temporary = (folder / ("." + name.filename().string() + ".XXXXXX")).string();
-
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = reason_for(path, std::strerror(errno));
-        return nullptr;
-    }
-    // mkstemp makes the file private; the recording gets the permissions
-    // any new file of the user's would.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-
+    std::unique_ptr<gif_file> file(new gif_file(path, std::move(out)));
     int gif_error = 0;
-    GifFileType* gif = EGifOpenFileHandle(fd, &gif_error);
-    if (gif == nullptr) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
+    file->gif_ = EGifOpen(file.get(), take_bytes, &gif_error);
+    if (file->gif_ == nullptr) {
         error = reason_for(path, GifErrorString(gif_error));
         return nullptr;
     }
-    return std::unique_ptr<gif_file>(new gif_file(path, std::move(temporary), fd, gif));
+    return file;
 }
 
-gif_file::gif_file(std::string path, std::string temporary, int fd, GifFileType* gif)
-    : path_(std::move(path)), temporary_(std::move(temporary)), fd_(fd), gif_(gif)
+gif_file::gif_file(std::string path, std::unique_ptr<native::output_file> out)
+    : path_(std::move(path)), out_(std::move(out))
 {
 }
 
 gif_file::~gif_file() { abandon(); }
+
+int gif_file::take_bytes(GifFileType* gif, const unsigned char* bytes, int count)
+{
+    auto* self = static_cast<gif_file*>(gif->UserData);
+    self->buffer_.append(reinterpret_cast<const char*>(bytes), (std::size_t)count);
+    if (self->buffer_.size() >= buffer_limit && !self->flush()) return 0;
+    return count;
+}
+
+bool gif_file::flush()
+{
+    bool written = out_->write(buffer_);
+    buffer_.clear();
+    return written;
+}
 
 bool gif_file::failed(const char* what, int gif_error)
 {
@@ -183,46 +175,30 @@ bool gif_file::commit()
     if (gif_ == nullptr) return false;
     errno = 0;
     int gif_error = 0;
-    // Writes the trailer and closes the file (and fd_ with it).
+    // Writes the trailer and frees giflib's state.
     int closed = EGifCloseFile(gif_, &gif_error);
     gif_ = nullptr;
-    fd_ = -1;
     if (closed == GIF_ERROR) failed("the end of the file", gif_error);
-    if (error_.empty() && std::rename(temporary_.c_str(), path_.c_str()) != 0)
-        error_ = "recording to " + path_ + " failed: " + std::strerror(errno);
+    if (error_.empty()) {
+        flush();  // a failed write is kept for commit to report
+        std::string why;
+        if (!out_->commit(why)) error_ = "recording to " + path_ + " failed: " + why;
+    }
     if (!error_.empty()) {
-        abandon_in_haste();
+        out_->abandon();
         return false;
     }
-    temporary_.clear();
     return true;
 }
 
 void gif_file::abandon() noexcept
 {
     if (gif_ != nullptr) {
-        // Closes fd_ too.
         int ignored = 0;
         EGifCloseFile(gif_, &ignored);
         gif_ = nullptr;
-        fd_ = -1;
     }
-    abandon_in_haste();
-}
-
-void gif_file::abandon_in_haste() noexcept
-{
-    // giflib's state is left as it is (the process is ending); only the
-    // file goes.
-    gif_ = nullptr;
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-    }
+    out_->abandon();
 }
 
 }  // namespace virtual_pc

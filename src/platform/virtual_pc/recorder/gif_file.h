@@ -1,11 +1,13 @@
-// An animated GIF of the 320 x 200 screen, written through giflib into a
-// temporary file beside its final name and renamed there only when it is
-// complete, so an unfinished or failed recording never takes the name.
+// An animated GIF of the 320 x 200 screen, written through giflib into an
+// output file: it takes its name only once it is complete, so an unfinished
+// or failed recording never does (a device such as /dev/null is written
+// into directly).
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "native/output_file.h"
 #include "platform/virtual_pc/recorder/gif_scale.h"
 #include "platform/virtual_pc/recorder/screen_difference.h"
 
@@ -15,9 +17,9 @@ namespace virtual_pc {
 
 class gif_file {
 public:
-    // Makes the temporary file next to path. Null, with a reason naming
-    // path, when it cannot be made (no such folder, no permission, path is
-    // a folder).
+    // Opens the output file for path. Null, with a reason naming path, when
+    // it cannot be written (no such folder, no permission, path is a
+    // folder).
     static std::unique_ptr<gif_file> create(const std::string& path, std::string& error);
     ~gif_file();
     gif_file(const gif_file&) = delete;
@@ -41,23 +43,24 @@ public:
     bool commit();
     // Throws the unfinished file away.
     void abandon() noexcept;
-    // The same on the way out of a fatal signal, perhaps in the middle of a
-    // write: only close and unlink, nothing of giflib's.
-    void abandon_in_haste() noexcept;
 
     const std::string& error() const { return error_; }
 
 private:
-    gif_file(std::string path, std::string temporary, int fd, GifFileType* gif);
+    explicit gif_file(std::string path, std::unique_ptr<native::output_file> out);
     bool failed(const char* what, int gif_error);
+    // giflib's output: bytes gather in buffer_ and go to the file in large
+    // writes.
+    static int take_bytes(GifFileType* gif, const unsigned char* bytes, int count);
+    bool flush();
     // The graphic control extension before an image: its delay, and which
     // colour index is transparent (NO_TRANSPARENT_COLOR for none).
     bool put_timing(std::int64_t delay_cs, int transparent_colour);
 
     std::string path_;
-    std::string temporary_;
-    int fd_;
-    GifFileType* gif_;
+    std::unique_ptr<native::output_file> out_;
+    GifFileType* gif_ = nullptr;
+    std::string buffer_;
     std::string error_;
     gif_scale scale_;
 };

@@ -125,9 +125,9 @@ void gif_recorder::shut_down()
     if (shut_) return;
     shut_ = true;
     if (busy_) {
-        // A fatal signal in the middle of a write: the file cannot be
-        // finished, so it goes.
-        file_->abandon_in_haste();
+        // Shut down from inside a write: the file cannot be finished, so it
+        // goes.
+        file_->abandon();
         return;
     }
     // No end of run (a signal ended the process): the last frame ends at
