@@ -8,8 +8,8 @@
 #include <string>
 
 #include "native/output_file.h"
+#include "platform/virtual_pc/machine/screen_copy.h"
 #include "platform/virtual_pc/recorder/gif_scale.h"
-#include "platform/virtual_pc/recorder/screen_difference.h"
 
 struct GifFileType;
 

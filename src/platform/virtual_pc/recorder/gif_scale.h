@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "platform/virtual_pc/program/settings.h"
-#include "platform/virtual_pc/recorder/screen_difference.h"
+#include "platform/virtual_pc/machine/rectangle.h"
+#include "platform/virtual_pc/machine/display.h"
 
 namespace virtual_pc {
 
