@@ -56,7 +56,7 @@ const bad_case cases[] = {
          write_file(d / "cut.png", png);
          return twelve_with(d, d / "cut.png");
      },
-     2, "cut.png: cannot decode image"},
+     2, "cut.png: cannot decode PNG image"},
     {"eleven images", [](const temp_dir& d) { return images_then(d, 11, {"-o", d / "out.pic"}); }, 2,
      "got 11 images"},
     {"thirteen images", [](const temp_dir& d) { return images_then(d, 13, {"-o", d / "out.pic"}); }, 2,

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,29 +42,32 @@ struct temporary_name {
 
 }  // namespace
 
-bytes read_whole_file(const std::string& path) {
-    descriptor in;
-    in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in.fd < 0) fail_with_errno(status_bad_input, path, "cannot open");
-    struct stat info {};
-    if (::fstat(in.fd, &info) != 0) fail_with_errno(status_bad_input, path, "cannot read");
-    if (S_ISDIR(info.st_mode)) {
+input_file::input_file(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) fail_with_errno(status_bad_input, path, "cannot open");
+    if (::fstat(fd_, &info_) != 0) fail_with_errno(status_bad_input, path, "cannot read");
+    if (S_ISDIR(info_.st_mode)) {
         errno = EISDIR;
         fail_with_errno(status_bad_input, path, "cannot read");
     }
-    bytes data;
-    if (S_ISREG(info.st_mode)) data.reserve(std::size_t(info.st_size));
+}
+
+input_file::~input_file() { ::close(fd_); }
+
+std::size_t input_file::read_more(bytes& out, std::size_t count) {
+    const std::size_t before = out.size();
     std::uint8_t chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(in.fd, chunk, sizeof chunk);
+    while (count > 0) {
+        const ssize_t got = ::read(fd_, chunk, std::min(count, sizeof chunk));
         if (got < 0) {
             if (errno == EINTR) continue;
-            fail_with_errno(status_bad_input, path, "cannot read");
+            fail_with_errno(status_bad_input, path_, "cannot read");
         }
         if (got == 0) break;
-        data.insert(data.end(), chunk, chunk + got);
+        out.insert(out.end(), chunk, chunk + got);
+        count -= std::size_t(got);
     }
-    return data;
+    return out.size() - before;
 }
 
 void write_file_atomically(const std::string& path, const bytes& data) {
