@@ -8,14 +8,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/host/recorder/gif_recorder.h"
+#include "platform/virtual_pc/recorder/gif_recorder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct screen {
-    std::array<std::uint8_t, vpc::video_memory_bytes> pixels{};
+    std::array<std::uint8_t, virtual_pc::video_memory_bytes> pixels{};
     std::array<std::uint8_t, 768> dac{};
 };
 
@@ -45,7 +45,7 @@ void recording_of_a_run(benchmark::State& state)
     std::int64_t frames = 0;
     for (auto _ : state) {
         std::string error;
-        auto recorder = vpc::make_gif_recorder(path, error);
+        auto recorder = virtual_pc::make_gif_recorder(path, error);
         if (!recorder) {
             state.SkipWithError(error.c_str());
             break;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/host/frontends/fit.h"
-#include "platform/host/frontends/terminal_renderer.h"
+#include "platform/virtual_pc/frontends/fit.h"
+#include "platform/virtual_pc/frontends/terminal_renderer.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 TEST(Fit43, LargestCentredRectangle)
@@ -67,4 +67,4 @@ TEST(TerminalLayout, PixelImagesKeepOffTheLastRowAndScaledOnesStaySmall)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

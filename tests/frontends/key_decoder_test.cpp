@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frontends/terminal_key_decoder.h"
+#include "platform/virtual_pc/frontends/terminal_key_decoder.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 std::vector<pc_key> decode(const std::string& bytes, bool quiet = true)
@@ -164,4 +164,4 @@ TEST(TerminalKeyDecoder, Utf8CharactersBecomeTheirCp437Byte)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

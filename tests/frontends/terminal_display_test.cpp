@@ -6,11 +6,11 @@
 #include <set>
 #include <vector>
 
-#include "platform/host/frontends/terminal_display.h"
-#include "platform/host/frontends/terminal_session.h"
+#include "platform/virtual_pc/frontends/terminal_display.h"
+#include "platform/virtual_pc/frontends/terminal_session.h"
 #include "pty.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 using test::pseudo_terminal;
@@ -230,4 +230,4 @@ TEST(TerminalDisplay, AResizeRedrawsTheLastScreenAtTheNewSize)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

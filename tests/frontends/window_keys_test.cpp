@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "animation/keys.h"
-#include "platform/host/frontends/sdl_keys.h"
+#include "platform/virtual_pc/frontends/sdl_keys.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 TEST(WindowKeys, PressesGiveThePcPairs)
@@ -56,4 +56,4 @@ TEST(WindowKeys, CtrlCAndCtrlBreakAreTheBreakAndCharactersComeAsText)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -3,9 +3,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/host/frontends/window_scaler.h"
+#include "platform/virtual_pc/frontends/window_scaler.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 using memory = std::array<std::uint8_t, video_memory_bytes>;
@@ -82,4 +82,4 @@ TEST(WindowScaler, LetterboxedPictureKeepsOffTheBars)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "platform/host/bios_video.h"
+#include "platform/virtual_pc/services/bios_video.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(Palette, GreysAndPrimariesOverTheDefaultPalette)
     EXPECT_EQ(last.colour(65), (std::array<std::uint8_t, 3>{0, 63, 0}));
     EXPECT_EQ(last.colour(66), (std::array<std::uint8_t, 3>{0, 0, 63}));
     for (int i = 67; i < 256; ++i)
-        for (int k = 0; k < 3; ++k) ASSERT_EQ(last.dac[i * 3 + k], vpc::vga_default_palette[i * 3 + k]) << "entry " << i;
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(last.dac[i * 3 + k], virtual_pc::vga_default_palette[i * 3 + k]) << "entry " << i;
 }
 
 TEST(Palette, EveryPresentedScreenOfTheRunHasTheGreyPaletteOrTheDefaultOne)
@@ -66,7 +66,7 @@ TEST(Palette, EveryPresentedScreenOfTheRunHasTheGreyPaletteOrTheDefaultOne)
     ASSERT_FALSE(r.screens.empty());
     const auto& grey = r.last_picture().dac;
     for (const screen_shot& s : r.screens) {
-        bool is_default = std::equal(s.dac.begin(), s.dac.end(), vpc::vga_default_palette.begin());
+        bool is_default = std::equal(s.dac.begin(), s.dac.end(), virtual_pc::vga_default_palette.begin());
         EXPECT_TRUE(is_default || s.dac == grey) << "screen at tick " << s.tick;
     }
     EXPECT_EQ(r.screens.back().dac, grey);

@@ -11,36 +11,37 @@
 #include "animation/ticks.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
-#include "platform/host/bios_clock.h"
-#include "platform/host/bios_video.h"
-#include "platform/host/console.h"
-#include "platform/host/font/font_8x8.h"
-#include "platform/host/host_text_file.h"
-#include "platform/host/machine.h"
-#include "platform/host/settings.h"
+#include "platform/virtual_pc/machine/address_space.h"
+#include "platform/virtual_pc/font/font_8x8.h"
+#include "platform/virtual_pc/machine/console.h"
+#include "platform/virtual_pc/machine/host_text_file.h"
+#include "platform/virtual_pc/machine/machine.h"
+#include "platform/virtual_pc/program/settings.h"
+#include "platform/virtual_pc/services/bios_clock.h"
+#include "platform/virtual_pc/services/bios_video.h"
 
 namespace {
 
 void fresh_machine(unsigned memory_kib = 640, std::int32_t start_tick = 1000)
 {
-    vpc::machine_setup setup;
+    virtual_pc::machine_setup setup;
     setup.memory_kib = memory_kib;
-    setup.clock = vpc::clock_kind::virtual_ticks;
+    setup.clock = virtual_pc::clock_kind::virtual_ticks;
     setup.start_tick = start_tick;
     setup.console_fd = -1;
-    vpc::start_machine(std::move(setup));
+    virtual_pc::start_machine(std::move(setup));
 }
 
 // ---- teletype -------------------------------------------------------------
 
-std::uint8_t screen_pixel(int x, int y) { return vpc::address_space()[0xA0000 + y * 320 + x]; }
+std::uint8_t screen_pixel(int x, int y) { return virtual_pc::address_space()[0xA0000 + y * 320 + x]; }
 
 // The cell holds glyph c in colour 15 on 0.
 bool cell_shows(int row, int column, std::uint8_t c)
 {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            bool on = vpc::font_8x8[c][y] & (0x80 >> x);
+            bool on = virtual_pc::font_8x8[c][y] & (0x80 >> x);
             if (screen_pixel(column * 8 + x, row * 8 + y) != (on ? 15 : 0)) return false;
         }
     return true;
@@ -57,7 +58,7 @@ struct cursor_at {
     int row, column;
     bool operator==(const cursor_at&) const = default;
 };
-cursor_at cursor() { return {vpc::page_cursor(0).row, vpc::page_cursor(0).column}; }
+cursor_at cursor() { return {virtual_pc::page_cursor(0).row, virtual_pc::page_cursor(0).column}; }
 
 class Teletype : public testing::Test {
 protected:
@@ -152,19 +153,19 @@ TEST_F(Teletype, ACursorOffTheGridDrawsNothingOutsideTheScreen)
     type("AB");
     EXPECT_TRUE(cell_shows(19, 0, 'A'));
     EXPECT_TRUE(cell_shows(19, 1, 'B'));
-    for (std::size_t at = 0xA0000 + 64000; at < 0xB0000; ++at) ASSERT_EQ(vpc::address_space()[at], 0);
+    for (std::size_t at = 0xA0000 + 64000; at < 0xB0000; ++at) ASSERT_EQ(virtual_pc::address_space()[at], 0);
 }
 
 TEST(VideoMode, SwitchTo13hClearsVideoMemoryAndLoadsTheDefaultPalette)
 {
     fresh_machine();
     bios_set_video_mode(0x13);
-    vpc::address_space()[0xA0000 + 1234] = 99;
+    virtual_pc::address_space()[0xA0000 + 1234] = 99;
     const std::uint8_t grey[3] = {1, 2, 3};
     bios_set_dac_block(0, 1, grey);
     bios_set_video_mode(0x13);
     EXPECT_EQ(screen_pixel(1234 % 320, 1234 / 320), 0);
-    EXPECT_EQ(vpc::dac_registers(), vpc::vga_default_palette);
+    EXPECT_EQ(virtual_pc::vga_dac(), virtual_pc::vga_default_palette);
     EXPECT_EQ(bios_video_mode(), 0x13);
 }
 
@@ -185,9 +186,9 @@ TEST(VideoMode, DefaultPaletteHasTheDocumentedColours)
     };
     for (const entry& e : entries) {
         SCOPED_TRACE(e.index);
-        EXPECT_EQ(vpc::vga_default_palette[e.index * 3], e.r);
-        EXPECT_EQ(vpc::vga_default_palette[e.index * 3 + 1], e.g);
-        EXPECT_EQ(vpc::vga_default_palette[e.index * 3 + 2], e.b);
+        EXPECT_EQ(virtual_pc::vga_default_palette[e.index * 3], e.r);
+        EXPECT_EQ(virtual_pc::vga_default_palette[e.index * 3 + 1], e.g);
+        EXPECT_EQ(virtual_pc::vga_default_palette[e.index * 3 + 2], e.b);
     }
 }
 
@@ -199,9 +200,9 @@ TEST(VirtualClock, AWaitOfNTicksLastsNPlusOneTicksBackToBack)
         SCOPED_TRACE(n);
         fresh_machine();
         for (int round = 0; round < 3; ++round) {
-            std::int64_t before = vpc::elapsed_ticks();
+            std::int64_t before = virtual_pc::elapsed_ticks();
             wait_ticks(n);
-            EXPECT_EQ(vpc::elapsed_ticks() - before, n + 1);
+            EXPECT_EQ(virtual_pc::elapsed_ticks() - before, n + 1);
         }
     }
 }
@@ -218,14 +219,14 @@ TEST(VirtualClock, StartsAtTheGivenTickAndGoesBackToZeroAtMidnight)
 
     fresh_machine(640, 0x1800B0 - 1);
     wait_ticks(2);
-    EXPECT_EQ(vpc::elapsed_ticks(), 3);
+    EXPECT_EQ(virtual_pc::elapsed_ticks(), 3);
 }
 
 TEST(RealClock, TickOfDayFromTheTimeOfDay)
 {
-    EXPECT_EQ(std::floor(vpc::tick_of_day(0)), 0);
-    EXPECT_EQ(std::floor(vpc::tick_of_day(3600)), 65543);  // 3600 * 1,193,180 / 65,536 = 65,543.6
-    EXPECT_EQ(std::floor(vpc::tick_of_day(86399.99)), 0x1800AF);  // never reaches a full day
+    EXPECT_EQ(std::floor(virtual_pc::tick_of_day(0)), 0);
+    EXPECT_EQ(std::floor(virtual_pc::tick_of_day(3600)), 65543);  // 3600 * 1,193,180 / 65,536 = 65,543.6
+    EXPECT_EQ(std::floor(virtual_pc::tick_of_day(86399.99)), 0x1800AF);  // never reaches a full day
 }
 
 // ---- memory pool ----------------------------------------------------------
@@ -314,59 +315,9 @@ TEST(HostText, CarriageReturnLineFeedBecomesLineFeed)
         SCOPED_TRACE(testing::PrintToString(c.file));
         bool pending = false;
         std::string out;
-        for (const std::string& w : c.writes) out += vpc::host_text_file::to_host(w, pending);
+        for (const std::string& w : c.writes) out += virtual_pc::host_text_file::to_host(w, pending);
         if (pending) out += '\r';
         EXPECT_EQ(out, c.file);
-    }
-}
-
-// Decodes UTF-8; false when it is not well formed.
-bool decode_utf8(const std::string& s, std::vector<char32_t>& out)
-{
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char b = s[i];
-        int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        char32_t c = n == 1 ? b : b & (0x7F >> n);
-        for (int k = 1; k < n; ++k) {
-            if (((unsigned char)s[i + k] & 0xC0) != 0x80) return false;
-            c = (c << 6) | (s[i + k] & 0x3F);
-        }
-        out.push_back(c);
-        i += n;
-    }
-    return true;
-}
-
-TEST(TerminalText, NoByteCanActAsAControlSequence)
-{
-    const std::string acting = "\r\n\b\a\t";
-    for (int b = 0; b < 256; ++b) {
-        std::string one(1, (char)b);
-        std::string shown = vpc::console_text_to_utf8(one);
-        std::vector<char32_t> chars;
-        ASSERT_TRUE(decode_utf8(shown, chars)) << "byte " << b;
-        ASSERT_EQ(chars.size(), 1u) << "byte " << b;
-        if (acting.find((char)b) != std::string::npos) {
-            EXPECT_EQ(shown, one);
-        } else {
-            char32_t c = chars[0];
-            EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c < 0xA0)) << "byte " << b << " shows as control " << (unsigned)c;
-        }
-    }
-    EXPECT_EQ(vpc::console_text_to_utf8("Plain text 123"), "Plain text 123");
-}
-
-TEST(TerminalText, WellFormedUtf8OfPrintableCharactersPassesAsItself)
-{
-    EXPECT_EQ(vpc::console_text_to_utf8("caf\xC3\xA9"), "caf\xC3\xA9");
-    EXPECT_EQ(vpc::console_text_to_utf8("\xE2\x82\xAC"), "\xE2\x82\xAC");  // the euro sign
-    // A C1 control (CSI, C2 9B), an overlong form and a lone lead byte are
-    // CP437 bytes, each shown as its own character.
-    for (std::string bad : {"\xC2\x9B", "\xC0\xAF", "\xC3", "\xED\xA0\x80"}) {
-        std::vector<char32_t> chars;
-        ASSERT_TRUE(decode_utf8(vpc::console_text_to_utf8(bad), chars));
-        EXPECT_EQ(chars.size(), bad.size()) << testing::PrintToString(bad);
     }
 }
 
@@ -386,10 +337,10 @@ protected:
 TEST_F(Settings, DefaultsWhenNothingIsSet)
 {
     std::string error;
-    vpc::settings s = vpc::read_settings(error);
+    virtual_pc::settings s = virtual_pc::read_settings(error);
     EXPECT_EQ(error, "");
     EXPECT_FALSE(s.display.has_value());
-    EXPECT_EQ(s.clock, vpc::clock_kind::real);
+    EXPECT_EQ(s.clock, virtual_pc::clock_kind::real);
     EXPECT_EQ(s.memory_kib, 640u);
     EXPECT_EQ(s.record_path, "");
 }
@@ -417,7 +368,7 @@ TEST_F(Settings, GoodAndBadValues)
         clear();
         setenv(c.name, c.value, 1);
         std::string error;
-        vpc::settings s = vpc::read_settings(error);
+        virtual_pc::settings s = virtual_pc::read_settings(error);
         EXPECT_EQ(error.empty(), c.good) << error;
         if (!c.good) EXPECT_NE(error.find(c.name), std::string::npos) << "the error names the variable";
     }
@@ -426,10 +377,10 @@ TEST_F(Settings, GoodAndBadValues)
     setenv("PLOVENT_CLOCK", "virtual", 1);
     setenv("PLOVENT_DISPLAY", "none", 1);
     std::string error;
-    vpc::settings s = vpc::read_settings(error);
+    virtual_pc::settings s = virtual_pc::read_settings(error);
     EXPECT_EQ(s.memory_kib, 200u);
-    EXPECT_EQ(s.clock, vpc::clock_kind::virtual_ticks);
-    EXPECT_EQ(s.display, vpc::display_kind::none);
+    EXPECT_EQ(s.clock, virtual_pc::clock_kind::virtual_ticks);
+    EXPECT_EQ(s.display, virtual_pc::display_kind::none);
 }
 
 }  // namespace

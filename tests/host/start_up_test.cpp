@@ -168,3 +168,72 @@ TEST(PictureFile, FileNameIsPrintedUnchanged)
 }
 
 }  // namespace
+
+namespace {
+
+// A picture file of twelve frames whose first bytes are the given ones.
+std::string picture_starting_with(const std::string& first_bytes)
+{
+    std::string picture = make_picture();
+    picture.replace(0, first_bytes.size(), first_bytes);
+    return picture;
+}
+
+std::string bmp_header()
+{
+    std::string h = "BM";
+    h += std::string("\x36\xD0\x02\x00", 4);  // file size
+    h += std::string(4, '\0');               // reserved
+    h += std::string("\x36\x00\x00\x00", 4);  // pixel data offset
+    h += std::string("\x28\x00\x00\x00", 4);  // 40-byte info header
+    return h;
+}
+
+}  // namespace
+
+// Raw frames have no header, so an image still plays; the native machine
+// says once, on standard error, what the file looks like and how to make a
+// picture file of it. Bytes that only resemble a signature say nothing.
+TEST(PictureFile, AnImageStillPlaysWithOneNoteOnStandardError)
+{
+    struct case_ {
+        std::string first_bytes;
+        std::string format;  // empty: no note
+    };
+    const std::vector<case_> cases = {
+        {"\x89PNG\r\n\x1A\n", "PNG"},
+        {"GIF89a", "GIF"},
+        {"GIF87a", "GIF"},
+        {"\xFF\xD8\xFF\xE0", "JPEG"},
+        {bmp_header(), "BMP"},
+        {"BM" + std::string(16, '\x07'), ""},  // "BM" as two palette indices
+        {"\x89PNG", ""},                        // a signature cut short
+        {"GIF88a", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format.empty() ? "not an image" : c.format);
+        run_result r = run_plovent({.picture = picture_starting_with(c.first_bytes), .args = {picture_arg, "a", "1"},
+                                    .stderr_is_console = false});
+        EXPECT_EQ(r.exit_status, 0) << r.summary();
+        if (c.format.empty()) {
+            EXPECT_EQ(r.stderr_file, "");
+            continue;
+        }
+        std::string note = "plovent: \"" + r.picture_path + "\" looks like a " + c.format +
+                           " image, not a picture file of raw frames; its bytes are taken as frames.\n";
+        EXPECT_EQ(r.stderr_file.substr(0, note.size()), note);
+        EXPECT_NE(r.stderr_file.find("plovent-pack \"" + r.picture_path + "\" -o picture.pic\n"), std::string::npos);
+        EXPECT_EQ(r.stderr_file.find("looks like", note.size()), std::string::npos) << "said once";
+        EXPECT_EQ(r.standard_error, "") << "the note is the machine's, not the program's";
+    }
+}
+
+// A short image gets the note and then the short-file error.
+TEST(PictureFile, AShortImageGetsTheNoteAndTheShortFileError)
+{
+    run_result r = run_plovent({.picture = std::string("GIF89a") + std::string(100, '\0'), .args = {picture_arg},
+                                .stderr_is_console = false});
+    EXPECT_EQ(r.exit_status, 3) << r.summary();
+    EXPECT_NE(r.stderr_file.find("looks like a GIF image"), std::string::npos);
+    EXPECT_NE(r.stderr_file.find("is too short: it holds 106 of the 184320 bytes"), std::string::npos);
+}

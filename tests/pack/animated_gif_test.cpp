@@ -14,12 +14,12 @@ constexpr std::size_t frame_size = std::size_t(width) * height;
 int gif_index(int k, int x, int y) { return (3 * x + y + 7 * k) % 64; }
 
 TEST(animated_gif, first_twelve_frames_become_the_picture) {
-    temp_dir dir;
-    write_animated_gif(dir / "in.gif", 14, width, height,
+    temp_folder dir;
+    write_animated_gif(dir.file("in.gif"), 14, width, height,
                        [](int k, int x, int y) { return grey_of_index(gif_index(k, x, y)); });
-    const run_result r = run_pack({dir / "in.gif", "-o", dir / "out.pic"});
+    const run_result r = run_pack({dir.file("in.gif"), "-o", dir.file("out.pic")});
     ASSERT_EQ(r.status, 0) << r.err;
-    const bytes picture = read_file(dir / "out.pic");
+    const bytes picture = read_file(dir.file("out.pic"));
     ASSERT_EQ(picture.size(), frame_size * 12);
     for (int k = 0; k < 12; ++k)
         for (int y = 0; y < height; ++y)
@@ -29,13 +29,13 @@ TEST(animated_gif, first_twelve_frames_become_the_picture) {
 }
 
 TEST(animated_gif, among_twelve_files_only_its_first_frame_counts) {
-    temp_dir dir;
-    write_animated_gif(dir / "two.gif", 2, 16, 15, [](int k, int, int) { return grey_of_index(k == 0 ? 20 : 40); });
-    std::vector<std::string> args(12, dir / "two.gif");
-    args.insert(args.end(), {"-o", dir / "out.pic"});
+    temp_folder dir;
+    write_animated_gif(dir.file("two.gif"), 2, 16, 15, [](int k, int, int) { return grey_of_index(k == 0 ? 20 : 40); });
+    std::vector<std::string> args(12, dir.file("two.gif"));
+    args.insert(args.end(), {"-o", dir.file("out.pic")});
     const run_result r = run_pack(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    const bytes picture = read_file(dir / "out.pic");
+    const bytes picture = read_file(dir.file("out.pic"));
     ASSERT_EQ(picture.size(), frame_size * 12);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(picture[k * frame_size + 60 * width + 64], 20) << "frame " << k;
 }
@@ -66,19 +66,19 @@ TEST(animated_gif, takes_the_frames_asked_for_and_says_which) {
     };
     for (const choice_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.gif_frames) + " frames, " + ::testing::PrintToString(c.options));
-        temp_dir dir;
-        write_animated_gif(dir / "in.gif", c.gif_frames, 16, 15,
+        temp_folder dir;
+        write_animated_gif(dir.file("in.gif"), c.gif_frames, 16, 15,
                            [](int k, int, int) { return grey_of_index(2 * k + 1); });
-        std::vector<std::string> args{dir / "in.gif", "-o", dir / "out.pic"};
+        std::vector<std::string> args{dir.file("in.gif"), "-o", dir.file("out.pic")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const run_result r = run_pack(args);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_EQ(r.err, *c.message ? "plovent-pack: " + dir.path + "/" + c.message + "\n" : "");
+        EXPECT_EQ(r.err, *c.message ? "plovent-pack: " + dir.path() + "/" + c.message + "\n" : "");
         if (c.status != 0) {
-            EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.gif"});
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"in.gif"});
             continue;
         }
-        const bytes picture = read_file(dir / "out.pic");
+        const bytes picture = read_file(dir.file("out.pic"));
         ASSERT_EQ(picture.size(), frame_size * 12);
         for (int k = 0; k < 12; ++k)
             EXPECT_EQ(picture[k * frame_size + 60 * width + 64], 2 * c.taken[std::size_t(k)] + 1) << "frame " << k;
@@ -86,23 +86,23 @@ TEST(animated_gif, takes_the_frames_asked_for_and_says_which) {
 }
 
 TEST(animated_gif, a_start_or_step_for_twelve_images_is_refused) {
-    temp_dir dir;
-    write_animated_gif(dir / "in.gif", 1, 4, 4, [](int, int, int) { return 0; });
-    std::vector<std::string> args(12, dir / "in.gif");
-    args.insert(args.end(), {"-o", dir / "out.pic", "--step", "2"});
+    temp_folder dir;
+    write_animated_gif(dir.file("in.gif"), 1, 4, 4, [](int, int, int) { return 0; });
+    std::vector<std::string> args(12, dir.file("in.gif"));
+    args.insert(args.end(), {"-o", dir.file("out.pic"), "--step", "2"});
     const run_result r = run_pack(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--start and --step pick frames of one animated GIF"), std::string::npos) << r.err;
 }
 
 TEST(animated_gif, with_fewer_than_twelve_frames_is_refused) {
-    temp_dir dir;
-    write_animated_gif(dir / "short.gif", 11, 32, 30, [](int k, int, int) { return grey_of_index(k); });
-    const run_result r = run_pack({dir / "short.gif", "-o", dir / "out.pic"});
+    temp_folder dir;
+    write_animated_gif(dir.file("short.gif"), 11, 32, 30, [](int k, int, int) { return grey_of_index(k); });
+    const run_result r = run_pack({dir.file("short.gif"), "-o", dir.file("out.pic")});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("short.gif: animated GIF has 11 frames, at least twelve are needed"), std::string::npos)
         << r.err;
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"short.gif"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"short.gif"});
 }
 
 }  // namespace

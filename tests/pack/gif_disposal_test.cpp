@@ -20,12 +20,12 @@ constexpr int screen_width = 12, screen_height = 10;
 bool have_convert() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
 
 // ImageMagick's composed frame k, as 8-bit RGBA.
-bytes composed_by_imagemagick(const temp_dir& dir, int k) {
+bytes composed_by_imagemagick(const temp_folder& dir, int k) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     char name[32];
     std::snprintf(name, sizeof name, "frame%02d.png", k);
-    if (!png_image_begin_read_from_file(&image, (dir / name).c_str())) {
+    if (!png_image_begin_read_from_file(&image, dir.file(name).c_str())) {
         ADD_FAILURE() << name << ": " << image.message;
         return {};
     }
@@ -100,11 +100,11 @@ TEST(gif_disposal, frames_match_those_imagemagick_composes) {
     };
     for (const disposal_case& c : cases) {
         SCOPED_TRACE(c.name);
-        temp_dir dir;
-        write_gif(dir / "in.gif", screen_width, screen_height, c.frames);
-        ASSERT_EQ(std::system(("convert " + dir / "in.gif" + " -coalesce " + dir / "frame%02d.png").c_str()), 0);
+        temp_folder dir;
+        write_gif(dir.file("in.gif"), screen_width, screen_height, c.frames);
+        ASSERT_EQ(std::system(("convert " + dir.file("in.gif") + " -coalesce " + dir.file("frame%02d.png")).c_str()), 0);
         std::vector<bytes> ours;
-        const int frames = pack::compose_gif_frames("in.gif", read_file(dir / "in.gif"), pack::image_limits{}, 1000,
+        const int frames = pack::compose_gif_frames("in.gif", read_file(dir.file("in.gif")), pack::image_limits{}, 1000,
                                                     [&](int, const pack::rgba_image& f) { ours.push_back(f.pixels); });
         ASSERT_EQ(frames, int(c.frames.size()));
         ASSERT_EQ(ours.size(), c.frames.size());
@@ -114,12 +114,12 @@ TEST(gif_disposal, frames_match_those_imagemagick_composes) {
 }
 
 TEST(gif_disposal, frames_after_the_last_needed_are_counted_not_drawn) {
-    temp_dir dir;
+    temp_folder dir;
     std::vector<gif_frame> frames;
     for (int k = 0; k < 30; ++k) frames.push_back({0, 0, 4, 4, DISPOSE_PREVIOUS, -1, flat(k)});
-    write_gif(dir / "in.gif", 4, 4, frames);
+    write_gif(dir.file("in.gif"), 4, 4, frames);
     std::vector<int> drawn;
-    const int count = pack::compose_gif_frames("in.gif", read_file(dir / "in.gif"), pack::image_limits{}, 11,
+    const int count = pack::compose_gif_frames("in.gif", read_file(dir.file("in.gif")), pack::image_limits{}, 11,
                                                [&](int k, const pack::rgba_image& f) {
                                                    drawn.push_back(k);
                                                    EXPECT_EQ(f.pixels[0], gif_colour(k)[0]) << "frame " << k;

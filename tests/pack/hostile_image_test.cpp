@@ -63,9 +63,9 @@ bytes gif_of(int screen_width, int screen_height, int width, int height, bool co
     return gif;
 }
 
-bytes jpeg_with(const temp_dir& dir, const std::function<void(bytes&)>& damage) {
-    write_jpeg(dir / "whole.jpg", 64, 60, jpeg_kind::colour, [](int x, int y) { return rgb{std::uint8_t(x * 4), std::uint8_t(y * 4), 99}; });
-    bytes jpeg = read_file(dir / "whole.jpg");
+bytes jpeg_with(const temp_folder& dir, const std::function<void(bytes&)>& damage) {
+    write_jpeg(dir.file("whole.jpg"), 64, 60, jpeg_kind::colour, [](int x, int y) { return rgb{std::uint8_t(x * 4), std::uint8_t(y * 4), 99}; });
+    bytes jpeg = read_file(dir.file("whole.jpg"));
     damage(jpeg);
     return jpeg;
 }
@@ -83,94 +83,96 @@ void oversize_huffman_table(bytes& jpeg) {
 
 struct hostile_case {
     const char* name;
-    std::string (*make)(const temp_dir& dir);  // writes the image, returns its path
+    std::string (*make)(const temp_folder& dir);  // writes the image, returns its path
     int status;
     const char* message;  // a part of the line on standard error; "" when none is expected
 };
 
-std::string written(const temp_dir& dir, const char* name, const bytes& data) {
-    write_file(dir / name, data);
-    return dir / name;
+std::string written(const temp_folder& dir, const char* name, const bytes& data) {
+    write_file(dir.file(name), data);
+    return dir.file(name);
 }
 
 const hostile_case cases[] = {
     {"animated GIF whose frames restore the previous picture",
-     [](const temp_dir& d) {
+     [](const temp_folder& d) {
          std::vector<gif_frame> frames;
          for (int k = 0; k < 12; ++k)
              frames.push_back({0, 0, 64, 60, DISPOSE_PREVIOUS, -1, [k](int, int) { return std::uint8_t(40 * k); }});
-         write_gif(d / "previous.gif", 64, 60, frames);
-         return d / "previous.gif";
+         write_gif(d.file("previous.gif"), 64, 60, frames);
+         return d.file("previous.gif");
      },
      0, ""},
     {"GIF of zero width",
-     [](const temp_dir& d) { return written(d, "thin.gif", gif_of(0, 60, 0, 60, true)); }, 2,
+     [](const temp_folder& d) { return written(d, "thin.gif", gif_of(0, 60, 0, 60, true)); }, 2,
      "thin.gif: image of 0 x 60 pixels has none"},
     {"GIF of zero height",
-     [](const temp_dir& d) { return written(d, "flat.gif", gif_of(64, 0, 64, 0, true)); }, 2,
+     [](const temp_folder& d) { return written(d, "flat.gif", gif_of(64, 0, 64, 0, true)); }, 2,
      "flat.gif: image of 64 x 0 pixels has none"},
     {"GIF whose frame has no colour table",
-     [](const temp_dir& d) { return written(d, "colourless.gif", gif_of(4, 4, 4, 4, false)); }, 2,
+     [](const temp_folder& d) { return written(d, "colourless.gif", gif_of(4, 4, 4, 4, false)); }, 2,
      "colourless.gif: cannot decode GIF image: a frame has no colour table"},
     {"GIF declaring the largest screen",
-     [](const temp_dir& d) { return written(d, "wide.gif", gif_of(65535, 65535, 1, 1, true)); }, 2,
+     [](const temp_folder& d) { return written(d, "wide.gif", gif_of(65535, 65535, 1, 1, true)); }, 2,
      "wide.gif: image of 65535 x 65535 pixels is larger than plovent-pack reads"},
     {"PNG declaring 20000 x 20000 pixels",
-     [](const temp_dir& d) { return written(d, "vast.png", png_declaring(20000, 20000)); }, 2,
+     [](const temp_folder& d) { return written(d, "vast.png", png_declaring(20000, 20000)); }, 2,
      "vast.png: image of 20000 x 20000 pixels is larger than plovent-pack reads (16384 pixels a side, 40 million in all)"},
     {"PNG of 16384 x 16384 pixels, each side within the limit",
-     [](const temp_dir& d) { return written(d, "square.png", png_declaring(16384, 16384)); }, 2,
+     [](const temp_folder& d) { return written(d, "square.png", png_declaring(16384, 16384)); }, 2,
      "square.png: image of 16384 x 16384 pixels is larger than plovent-pack reads"},
     {"PNG of zero width",
-     [](const temp_dir& d) { return written(d, "none.png", png_declaring(0, 60)); }, 2,
+     [](const temp_folder& d) { return written(d, "none.png", png_declaring(0, 60)); }, 2,
      "none.png: cannot decode PNG image"},
     {"PNG whose header is damaged",
-     [](const temp_dir& d) {
+     [](const temp_folder& d) {
          bytes png = png_declaring(64, 60);
          png[20] ^= 1;  // a bit of the height: the checksum no longer matches
          return written(d, "damaged.png", png);
      },
      2, "damaged.png: cannot decode PNG image"},
     {"JPEG with an oversized Huffman table",
-     [](const temp_dir& d) { return written(d, "huffman.jpg", jpeg_with(d, oversize_huffman_table)); }, 2,
+     [](const temp_folder& d) { return written(d, "huffman.jpg", jpeg_with(d, oversize_huffman_table)); }, 2,
      "huffman.jpg: cannot decode JPEG image: Bogus Huffman table definition"},
     {"JPEG cut short",
-     [](const temp_dir& d) {
+     [](const temp_folder& d) {
          return written(d, "cut.jpg", jpeg_with(d, [](bytes& j) { j.resize(j.size() * 2 / 3); }));
      },
      2, "cut.jpg: cannot decode JPEG image: Premature end of JPEG file"},
-    {"/dev/zero as an image", [](const temp_dir&) { return std::string("/dev/zero"); }, 2,
+    {"/dev/zero as an image", [](const temp_folder&) { return std::string("/dev/zero"); }, 2,
      "/dev/zero: not a PNG, GIF or JPEG image"},
     {"2 GB file with a PNG signature",
-     [](const temp_dir& d) {
+     [](const temp_folder& d) {
          const std::string path = written(d, "huge.png", png_declaring(64, 60));
          EXPECT_EQ(::truncate(path.c_str(), 2LL << 30), 0);
          return path;
      },
      2, "huge.png: image file larger than plovent-pack reads (256 MiB)"},
     {"BMP image",
-     [](const temp_dir& d) { return written(d, "old.bmp", {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0}); }, 2,
+     [](const temp_folder& d) {
+         return written(d, "old.bmp", {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0});
+     }, 2,
      "old.bmp: a BMP image; plovent-pack reads PNG, GIF and JPEG images"},
 };
 
 TEST(hostile_image, each_gives_its_status_and_message_in_little_memory) {
     for (const hostile_case& c : cases) {
         SCOPED_TRACE(c.name);
-        temp_dir dir;
+        temp_folder dir;
         const std::string image = c.make(dir);
         // One animated GIF, or twelve copies of one still image.
         std::vector<std::string> args(c.status == 0 ? 1 : 12, image);
-        args.insert(args.end(), {"-o", dir / "out.pic"});
-        const std::vector<std::string> before = dir.entries();
+        args.insert(args.end(), {"-o", dir.file("out.pic")});
+        const std::vector<std::string> before = dir.names();
         const run_result r = run_pack(args);
         EXPECT_EQ(r.status, c.status) << r.err;
         if (*c.message) {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-            EXPECT_EQ(dir.entries(), before);
+            EXPECT_EQ(dir.names(), before);
         } else {
             EXPECT_EQ(r.err, "");
-            EXPECT_EQ(read_file(dir / "out.pic").size(), 184320u);
+            EXPECT_EQ(read_file(dir.file("out.pic")).size(), 184320u);
         }
         EXPECT_LT(r.peak_kib, 64 * 1024) << "peak resident size";
     }

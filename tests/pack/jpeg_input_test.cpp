@@ -35,19 +35,19 @@ TEST(jpeg_input, each_kind_becomes_the_grey_of_its_colours) {
     };
     for (const kind_case& k : kinds) {
         SCOPED_TRACE(k.name);
-        temp_dir dir;
-        write_jpeg(dir / "in.jpg", width, height, k.kind, [&](int x, int) {
+        temp_folder dir;
+        write_jpeg(dir.file("in.jpg"), width, height, k.kind, [&](int x, int) {
             const rgb c = bands[std::size_t(x / band)].colour;
             // A grey JPEG is given each band's level as its grey.
             if (!k.grey_only) return c;
             const std::uint8_t g = grey_of_index(bands[std::size_t(x / band)].index);
             return rgb{g, g, g};
         });
-        std::vector<std::string> args(12, dir / "in.jpg");
-        args.insert(args.end(), {"-o", dir / "out.pic"});
+        std::vector<std::string> args(12, dir.file("in.jpg"));
+        args.insert(args.end(), {"-o", dir.file("out.pic")});
         const run_result r = run_pack(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        const bytes picture = read_file(dir / "out.pic");
+        const bytes picture = read_file(dir.file("out.pic"));
         ASSERT_EQ(picture.size(), 184320u);
         for (std::size_t i = 0; i < std::size(bands); ++i)
             EXPECT_LE(std::abs(picture[60 * width + i * band + band / 2] - bands[i].index), 1) << "band " << i;

@@ -19,24 +19,24 @@ bytes frames_of(int (*value)(int)) {
 
 struct info_case {
     const char* name;
-    std::string (*make)(const temp_dir& dir);  // returns the file to describe
+    std::string (*make)(const temp_folder& dir);  // returns the file to describe
     int status;
     std::string lines;  // standard output after "PATH: "
 };
 
-std::string written(const temp_dir& dir, const bytes& data) {
-    write_file(dir / "in.pic", data);
-    return dir / "in.pic";
+std::string written(const temp_folder& dir, const bytes& data) {
+    write_file(dir.file("in.pic"), data);
+    return dir.file("in.pic");
 }
 
 const info_case cases[] = {
-    {"twelve different frames", [](const temp_dir& d) { return written(d, frames_of([](int k) { return k; })); }, 0,
+    {"twelve different frames", [](const temp_folder& d) { return written(d, frames_of([](int k) { return k; })); }, 0,
      "184320 bytes, a picture file (twelve frames of 128 x 120)\n"
      "different frames: 12 of 12\n"
      "indices above 63: none\n"
      "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
     {"a still picture, with colours and extra bytes",
-     [](const temp_dir& d) {
+     [](const temp_folder& d) {
          bytes p = frames_of([](int) { return 7; });
          p[3 * frame_size + 1] = 64;
          p[3 * frame_size + 2] = 200;
@@ -49,12 +49,12 @@ const info_case cases[] = {
      "different frames: 3 of 12\n"
      "indices above 63: 3 pixels in frames 3 and 9 (not grey: 64 to 66 show red, green and blue)\n"
      "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
-    {"empty", [](const temp_dir& d) { return written(d, {}); }, 2,
+    {"empty", [](const temp_folder& d) { return written(d, {}); }, 2,
      "0 bytes, too short for a picture file (184320 bytes: twelve frames of 128 x 120)\n"
      "whole frames: none\n"
      "indices above 63: none\n"
      "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
-    {"a device with no end", [](const temp_dir&) { return std::string("/dev/zero"); }, 0,
+    {"a device with no end", [](const temp_folder&) { return std::string("/dev/zero"); }, 0,
      "more than 184320 bytes (not a regular file; plovent reads the first 184320 bytes: twelve frames of 128 x 120)\n"
      "different frames: 1 of 12\n"
      "indices above 63: none\n"
@@ -64,7 +64,7 @@ const info_case cases[] = {
 TEST(picture_info, describes_each_file) {
     for (const info_case& c : cases) {
         SCOPED_TRACE(c.name);
-        temp_dir dir;
+        temp_folder dir;
         const std::string path = c.make(dir);
         const run_result r = run_pack({"--info", path});
         EXPECT_EQ(r.status, c.status);
@@ -74,18 +74,18 @@ TEST(picture_info, describes_each_file) {
 }
 
 TEST(picture_info, says_an_image_file_is_not_a_picture_file) {
-    temp_dir dir;
-    write_grey_png(dir / "photo.png", 300, 300, [](int x, int y) { return std::uint8_t(x * y); });
-    const bytes png = read_file(dir / "photo.png");
-    const run_result r = run_pack({"--info", dir / "photo.png"});
+    temp_folder dir;
+    write_grey_png(dir.file("photo.png"), 300, 300, [](int x, int y) { return std::uint8_t(x * y); });
+    const bytes png = read_file(dir.file("photo.png"));
+    const run_result r = run_pack({"--info", dir.file("photo.png")});
     EXPECT_EQ(r.status, png.size() >= picture_size ? 0 : 2);
     EXPECT_NE(r.out.find("image signature: PNG; this looks like an image file"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("plovent-pack IMAGE... -o OUT"), std::string::npos) << r.out;
 }
 
 TEST(picture_info, a_missing_file_is_an_error) {
-    temp_dir dir;
-    const run_result r = run_pack({"--info", dir / "gone.pic"});
+    temp_folder dir;
+    const run_result r = run_pack({"--info", dir.file("gone.pic")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("gone.pic: cannot open: No such file or directory"), std::string::npos) << r.err;

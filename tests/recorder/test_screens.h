@@ -1,12 +1,11 @@
-// Screens to feed a recorder, and a scratch folder to record into.
+// Screens to feed a recorder.
 #pragma once
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/host/display.h"
+#include "platform/virtual_pc/machine/display.h"
 
 namespace recorder_test {
 
@@ -14,7 +13,7 @@ struct test_screen {
     std::array<std::uint8_t, 64000> pixels{};
     std::array<std::uint8_t, 768> dac{};
 
-    vpc::screen_view at(std::int64_t tick) const { return {pixels, dac, tick}; }
+    virtual_pc::screen_view at(std::int64_t tick) const { return {pixels, dac, tick}; }
     void fill(int left, int top, int width, int height, std::uint8_t index);
     void set_colour(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     std::vector<std::uint8_t> shown() const;  // through the DAC, 8-bit
@@ -28,19 +27,5 @@ std::array<std::uint8_t, 768> program_palette();
 // program's palette. No pixel is 0, so every one differs from a black
 // screen.
 test_screen noise_screen(unsigned seed);
-
-// A folder of its own under the system's temporary folder, removed at the
-// end.
-class scratch_folder {
-public:
-    scratch_folder();
-    ~scratch_folder();
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> names() const;  // sorted
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace recorder_test

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "harness.h"
-#include "platform/host/font/font_8x8.h"
+#include "platform/virtual_pc/font/font_8x8.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ bool cell_shows(const screen_shot& s, int row, int column, unsigned char c)
 {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            bool ink = vpc::font_8x8[c][y] & (0x80 >> x);
+            bool ink = virtual_pc::font_8x8[c][y] & (0x80 >> x);
             if ((s.pixel(8 * column + x, 8 * row + y) != 0) != ink) return false;
         }
     return true;

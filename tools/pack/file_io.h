@@ -33,9 +33,9 @@ private:
     struct stat info_ {};
 };
 
-// Writes to a temporary file beside `path` and renames it over `path` only
-// once every byte is on disk, so a failed run never leaves a half-written
-// file under the final name (and an existing file stays as it was).
-void write_file_atomically(const std::string& path, const bytes& data);
+// Writes the file whole or not at all (status 1 on failure). A regular
+// file is replaced only once every byte is on disk; a link is followed; a
+// device or a FIFO (/dev/null) is written into, never replaced.
+void write_output_file(const std::string& path, const bytes& data);
 
 }  // namespace pack

@@ -2,6 +2,8 @@
 
 #include "failure.h"
 
+#include "native/image_signature.h"
+
 namespace pack {
 
 namespace {
@@ -13,10 +15,19 @@ namespace {
 
 }  // namespace
 
+image_format format_of(const std::uint8_t* start, std::size_t size) {
+    const std::string_view name = native::image_format_of({start, size});
+    if (name == "PNG") return image_format::png;
+    if (name == "GIF") return image_format::gif;
+    if (name == "JPEG") return image_format::jpeg;
+    if (name == "BMP") return image_format::bmp;
+    return image_format::unknown;
+}
+
 image_data read_image_file(const std::string& path, const image_limits& limits) {
     input_file in(path);
     image_data image;
-    in.read_more(image.data, signature_bytes);
+    in.read_more(image.data, native::image_signature_bytes);
     image.format = format_of(image.data.data(), image.data.size());
     switch (image.format) {
     case image_format::png:

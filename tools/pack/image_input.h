@@ -3,12 +3,15 @@
 // the rest, only up to the file size limit.
 #pragma once
 #include "file_io.h"
-#include "image_format.h"
 #include "image_limits.h"
 
 #include <string>
 
 namespace pack {
+
+// Which kind of image a file is, told by its first bytes alone.
+enum class image_format { png, gif, jpeg, bmp, unknown };
+image_format format_of(const std::uint8_t* start, std::size_t size);
 
 struct image_data {
     image_format format = image_format::unknown;  // PNG, GIF or JPEG

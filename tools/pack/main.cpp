@@ -12,10 +12,13 @@
 #include "picture_info.h"
 #include "unpacking.h"
 
+#include "native/visible_text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #ifndef PLOVENT_VERSION
@@ -30,7 +33,7 @@ void pack_images(const pack::command& c) {
         pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_image& image) {
             frames.push_back(pack::quantise(pack::grey_levels_of(image, c.pixels), c.dither));
         });
-    pack::write_file_atomically(c.output, pack::join_frames(frames));
+    pack::write_output_file(c.output, pack::join_frames(frames));
     if (!note.empty()) pack::report(note);
 }
 
@@ -38,12 +41,13 @@ int run(const pack::command& c) {
     switch (c.what) {
     case pack::action::show_help: std::fputs(pack::usage_text, stdout); break;
     case pack::action::show_version: std::puts("plovent-pack " PLOVENT_VERSION); break;
-    case pack::action::write_demo: pack::write_file_atomically(c.output, pack::demo_picture()); break;
+    case pack::action::write_demo: pack::write_output_file(c.output, pack::demo_picture()); break;
     case pack::action::unpack: pack::unpack_picture_file(c.picture, c.directory); break;
     case pack::action::pack_images: pack_images(c); break;
     case pack::action::describe: {
         const pack::picture_description d = pack::describe_picture_file(c.picture);
-        std::fputs(d.text.c_str(), stdout);
+        const std::string text = ::isatty(STDOUT_FILENO) ? native::visible_lines(d.text) : d.text;
+        std::fputs(text.c_str(), stdout);
         return d.whole ? 0 : pack::status_bad_input;
     }
     }

@@ -1,8 +1,9 @@
 #include "picture_info.h"
 
 #include "file_io.h"
-#include "image_format.h"
-#include "messages.h"
+#include "image_input.h"
+
+#include "native/image_signature.h"
 #include "picture.h"
 
 #include <algorithm>
@@ -65,9 +66,9 @@ std::string indices_line(const bytes& data, int frames) {
 }
 
 std::string format_line(const bytes& data) {
-    const image_format format = format_of(data.data(), data.size());
-    if (format == image_format::unknown) return "image signature: none (PNG, GIF, JPEG and BMP looked for)\n";
-    return std::string("image signature: ") + format_name(format) +
+    const std::string_view format = native::image_format_of(data);
+    if (format.empty()) return "image signature: none (PNG, GIF, JPEG and BMP looked for)\n";
+    return "image signature: " + std::string(format) +
            "; this looks like an image file, which plovent would play as raw bytes: make a picture file from it "
            "with plovent-pack IMAGE... -o OUT\n";
 }
@@ -89,7 +90,7 @@ picture_description describe_picture_file(const std::string& path) {
     const int frames = int(std::min<std::size_t>(data.size() / frame_bytes, frame_count));
     picture_description d;
     d.whole = data.size() >= picture_bytes;
-    d.text = size_line(visible(path), size, size_known) + frames_line(data, frames) + indices_line(data, frames) +
+    d.text = size_line(path, size, size_known) + frames_line(data, frames) + indices_line(data, frames) +
              format_line(data);
     return d;
 }

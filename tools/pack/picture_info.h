@@ -6,7 +6,7 @@
 
 namespace pack {
 
-// The description, one fact a line, for standard output.
+// The description, one fact a line, for standard output (the path as it is).
 struct picture_description {
     std::string text;
     bool whole = false;  // at least the twelve frames plovent reads

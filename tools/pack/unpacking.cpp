@@ -46,7 +46,7 @@ void unpack_picture_file(const std::string& picture_path, const std::string& dir
         const bytes png = grey_png(frame_width, frame_height, grey);
         char name[16];
         std::snprintf(name, sizeof name, "frame%02d.png", k);
-        write_file_atomically(directory + "/" + name, png);
+        write_output_file(directory + "/" + name, png);
     }
     if (frames_beyond_grey)
         report(picture_path + ": " + std::to_string(frames_beyond_grey) +
