@@ -39,6 +39,9 @@ public:
 
     // Draws the last screen again if the terminal was resized since.
     void redraw_if_resized();
+    // Clears the terminal and draws the whole last screen again (after the
+    // terminal was taken again).
+    void redraw_whole_screen();
 
     // For measurements: bytes written and screens rendered so far.
     std::size_t bytes_written() const { return bytes_written_; }

@@ -9,8 +9,8 @@
 #include "platform/virtual_pc/recorder/gif_recorder.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "native/visible_text.h"
 #include "platform/virtual_pc/recorder/gif_file.h"
 #include "platform/virtual_pc/recorder/gif_timing.h"
 #include "platform/virtual_pc/recorder/screen_difference.h"
@@ -112,7 +112,7 @@ void gif_recorder::shut_down()
     } else if (!file_->commit()) {
         failed_ = true;
     }
-    if (failed_) std::fprintf(stderr, "plovent: %s\n", file_->error().c_str());
+    if (failed_) native::print_message("plovent", file_->error());
 }
 
 void gif_recorder::write_pending(std::int64_t delay_cs, const dac_registers& newest_dac)
