@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "native/signals.h"
+#include "native/whole_writes.h"
 
 namespace native {
 namespace {
@@ -164,17 +165,9 @@ void output_file::fail()
 bool output_file::write(std::string_view bytes)
 {
     if (fd_ < 0 || !reason_.empty()) return false;
-    while (!bytes.empty()) {
-        ssize_t put = ::write(fd_, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            if (put == 0) errno = EIO;
-            fail();
-            return false;
-        }
-        bytes.remove_prefix((std::size_t)put);
-    }
-    return true;
+    if (native::write_whole(fd_, bytes)) return true;
+    fail();
+    return false;
 }
 
 bool output_file::commit(std::string& reason)

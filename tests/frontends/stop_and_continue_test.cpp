@@ -21,7 +21,8 @@
 #include <thread>
 
 #include "program_run.h"
-#include "pty.h"
+#include "temp_folder.h"
+#include "test_picture.h"
 
 namespace virtual_pc {
 namespace {
@@ -42,27 +43,35 @@ struct job_terminal {
     pid_t shell = -1, job = -1;
     std::string output;
 
-    // Reads what came until done(output) holds or the time is up.
+    // Takes what the program wrote so far, so that it never waits on a
+    // full terminal.
+    void read_what_came()
+    {
+        pollfd p{master, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            char buf[65536];
+            ssize_t n = ::read(master, buf, sizeof buf);
+            if (n <= 0) return;
+            output.append(buf, (std::size_t)n);
+        }
+    }
+    // Reads what comes until done(output) holds or the time is up.
     bool read_until(const std::function<bool(const std::string&)>& done, int ms = 5000)
     {
         auto end = clock_type::now() + std::chrono::milliseconds(ms);
-        while (!done(output)) {
+        for (;;) {
+            read_what_came();
+            if (done(output)) return true;
             if (clock_type::now() > end) return false;
-            pollfd p{master, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) {
-                char buf[65536];
-                ssize_t n = ::read(master, buf, sizeof buf);
-                if (n > 0) output.append(buf, (std::size_t)n);
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return true;
     }
     bool wait_for_state(char wanted)
     {
         auto end = clock_type::now() + std::chrono::seconds(5);
         while (state_of(job) != wanted) {
             if (clock_type::now() > end) return false;
-            read_until([](const std::string&) { return true; }, 0);
+            read_what_came();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return true;
@@ -77,8 +86,8 @@ struct job_terminal {
 
 TEST(StopAndContinue, TheTerminalIsTheUsersWhileStoppedAndTheScreenComesBackWhole)
 {
-    test::temp_folder folder;
-    test::write_test_picture(folder.file("test.pic"));
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"));
     job_terminal t;
     termios cooked{};
     cfmakeraw(&cooked);
@@ -98,6 +107,7 @@ TEST(StopAndContinue, TheTerminalIsTheUsersWhileStoppedAndTheScreenComesBackWhol
     int pid_pipe[2];
     ASSERT_EQ(::pipe(pid_pipe), 0);
     std::string picture = folder.file("test.pic");
+    std::string binary = plovent_test::plovent_binary();
     t.shell = ::fork();
     ASSERT_GE(t.shell, 0);
     if (t.shell == 0) {
@@ -117,7 +127,7 @@ TEST(StopAndContinue, TheTerminalIsTheUsersWhileStoppedAndTheScreenComesBackWhol
             ::close(t.master);
             const char* env[] = {"PATH=/usr/bin:/bin", "HOME=/tmp", "LANG=C.UTF-8", "TERM=xterm-256color",
                                  "PLOVENT_DISPLAY=terminal", "PLOVENT_TERMINAL=symbols", nullptr};
-            const char* argv[] = {PLOVENT_BINARY, picture.c_str(), nullptr};
+            const char* argv[] = {binary.c_str(), picture.c_str(), nullptr};
             ::execve(argv[0], const_cast<char**>(argv), const_cast<char**>(env));
             ::_exit(127);
         }
@@ -144,7 +154,7 @@ TEST(StopAndContinue, TheTerminalIsTheUsersWhileStoppedAndTheScreenComesBackWhol
     ASSERT_TRUE(t.wait_for_state('T')) << "not stopped";
     t.read_until([](const std::string& out) { return out.rfind("\x1b[?1049l") != std::string::npos; }, 1000);
     std::size_t stopped_at = t.output.size();
-    EXPECT_TRUE(test::same_settings(before, t.settings())) << "the modes are not the user's while stopped";
+    EXPECT_TRUE(plovent_test::same_settings(before, t.settings())) << "the modes are not the user's while stopped";
     std::size_t left = t.output.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos) << "still on the alternate screen while stopped";
     EXPECT_GT(t.output.rfind("\x1b[?25h"), t.output.rfind("\x1b[?25l")) << "cursor hidden while stopped";
@@ -163,10 +173,19 @@ TEST(StopAndContinue, TheTerminalIsTheUsersWhileStoppedAndTheScreenComesBackWhol
 
     (void)!::write(t.master, "x", 1);
     int status = 0;
-    ASSERT_EQ(::waitpid(t.shell, &status, 0), t.shell);
+    auto end = clock_type::now() + std::chrono::seconds(5);
+    while (::waitpid(t.shell, &status, WNOHANG) != t.shell) {
+        t.read_what_came();
+        if (clock_type::now() > end) {
+            ::kill(t.job, SIGKILL);
+            ::waitpid(t.shell, &status, 0);
+            FAIL() << "the key did not end the run";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << "a key ends the run";
-    EXPECT_TRUE(test::same_settings(before, t.settings()));
+    EXPECT_TRUE(plovent_test::same_settings(before, t.settings()));
     ::close(t.master);
     ::close(t.slave);
 }

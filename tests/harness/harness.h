@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "test_picture.h"
+
 namespace virtual_pc {
 struct machine_setup;
 }
@@ -114,11 +116,5 @@ struct run_result {
 };
 
 run_result run_plovent(const run_options& options);
-
-// A picture file whose frames tell themselves apart: byte n, frame
-// k = n / 15,360, row r = n % 15,360 / 128, column c = n % 128, holds
-// (37k + 5r + 3c) mod 256. Frame numbers go on past 11 in longer files.
-std::uint8_t picture_byte(int frame, int row, int column);
-std::string make_picture(std::size_t bytes = 184320);
 
 }  // namespace plovent_test

@@ -1,25 +1,19 @@
 // The built plovent as a user runs it: with pipes and no terminal, and in a
 // pseudo-terminal of its own.
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-#include "harness.h"
+#include "program_run.h"
+#include "temp_folder.h"
+#include "test_picture.h"
 
 namespace {
 
-struct binary_run {
-    int status = -1;
-    std::string out;  // standard output, or everything the terminal got
-    std::string err;
-};
+using namespace plovent_test;
 
 struct binary_options {
     std::vector<std::string> args;
@@ -28,83 +22,14 @@ struct binary_options {
     bool in_terminal = false;
 };
 
-[[noreturn]] void exec_plovent(const binary_options& o)
+program_result run_binary(const binary_options& o)
 {
-    std::vector<std::string> argv_s{PLOVENT_BINARY};
-    argv_s.insert(argv_s.end(), o.args.begin(), o.args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_s{"PATH=/usr/bin:/bin", "TERM=xterm-256color"};
-    env_s.insert(env_s.end(), o.env.begin(), o.env.end());
-    std::vector<char*> envp;
-    for (auto& e : env_s) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    execve(PLOVENT_BINARY, argv.data(), envp.data());
-    _exit(127);
-}
-
-// Reads fds until both end or the deadline passes.
-void drain(int out_fd, int err_fd, std::string& out, std::string& err)
-{
-    std::vector<pollfd> fds;
-    if (out_fd >= 0) fds.push_back({out_fd, POLLIN, 0});
-    if (err_fd >= 0) fds.push_back({err_fd, POLLIN, 0});
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fds.empty() && std::chrono::steady_clock::now() < deadline) {
-        if (poll(fds.data(), fds.size(), 100) <= 0) continue;
-        for (std::size_t i = 0; i < fds.size();) {
-            if (fds[i].revents == 0) {
-                ++i;
-                continue;
-            }
-            char buf[4096];
-            ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                (fds[i].fd == out_fd ? out : err).append(buf, (std::size_t)n);
-                ++i;
-            } else {
-                fds.erase(fds.begin() + (long)i);  // end of file (or EIO from a closed pty)
-            }
-        }
-    }
-}
-
-binary_run run_binary(const binary_options& o)
-{
-    binary_run r;
-    pid_t child;
-    if (o.in_terminal) {
-        int master = -1;
-        child = forkpty(&master, nullptr, nullptr, nullptr);
-        if (child == 0) exec_plovent(o);
-        drain(master, -1, r.out, r.err);
-        close(master);
-    } else {
-        int in[2], out[2], err[2];
-        if (pipe(in) || pipe(out) || pipe(err)) return r;
-        child = fork();
-        if (child == 0) {
-            setsid();  // no controlling terminal, as in CI
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(err[1], 2);
-            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-            exec_plovent(o);
-        }
-        close(in[0]);
-        close(out[1]);
-        close(err[1]);
-        if (!o.standard_input.empty()) (void)!write(in[1], o.standard_input.data(), o.standard_input.size());
-        close(in[1]);
-        drain(out[0], err[0], r.out, r.err);
-        close(out[0]);
-        close(err[0]);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return r;
+    std::vector<std::string> env{"TERM=xterm-256color"};
+    env.insert(env.end(), o.env.begin(), o.env.end());
+    return run_program({.arguments = o.args,
+                        .environment = env,
+                        .connect = o.in_terminal ? connection::terminal : connection::pipes,
+                        .standard_input = o.standard_input});
 }
 
 const std::string usage_lf =
@@ -119,38 +44,31 @@ const std::string usage_lf =
 
 class Binary : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/plovent-binary-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        picture = folder + "/anim.raw";
-        std::ofstream(picture, std::ios::binary) << plovent_test::make_picture();
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::string folder, picture;
+    void SetUp() override { write_file(picture, make_picture()); }
+    temp_folder folder;
+    std::string picture = folder.file("anim.raw");
 };
 
 TEST_F(Binary, WithoutATerminalTheConsoleIsStandardOutput)
 {
-    binary_run r = run_binary({});
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.out, usage_lf);
-    EXPECT_EQ(r.err, "");
+    program_result r = run_binary({});
+    EXPECT_EQ(r.status(), 3);
+    EXPECT_EQ(r.output, usage_lf);
+    EXPECT_EQ(r.error, "");
 
     r = run_binary({.args = {"missing.raw"}});
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "Can't open \"missing.raw\" for input\n");
-    EXPECT_EQ(r.out, usage_lf);
+    EXPECT_EQ(r.status(), 3);
+    EXPECT_EQ(r.error, "Can't open \"missing.raw\" for input\n");
+    EXPECT_EQ(r.output, usage_lf);
 }
 
 TEST_F(Binary, TooLittleMemoryWhateverTheArguments)
 {
     for (std::vector<std::string> args : {std::vector<std::string>{}, {"?"}, {picture, "a", "1"}}) {
-        binary_run r = run_binary({.args = args, .env = {"PLOVENT_MEMORY=200"}});
-        EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(r.out, "PC Memory is not large enough for program buffers\n");
-        EXPECT_EQ(r.err, "");
+        program_result r = run_binary({.args = args, .env = {"PLOVENT_MEMORY=200"}});
+        EXPECT_EQ(r.status(), 3);
+        EXPECT_EQ(r.output, "PC Memory is not large enough for program buffers\n");
+        EXPECT_EQ(r.error, "");
     }
 }
 
@@ -158,11 +76,11 @@ TEST_F(Binary, ABadSettingIsOneLineOnStandardErrorAndNothingElse)
 {
     for (std::string setting : {"PLOVENT_MEMORY=lots", "PLOVENT_CLOCK=slow", "PLOVENT_DISPLAY=tv"}) {
         SCOPED_TRACE(setting);
-        binary_run r = run_binary({.args = {picture, "a", "1"}, .env = {setting}});
-        EXPECT_EQ(r.status, 3);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-        EXPECT_NE(r.err.find(setting.substr(0, setting.find('='))), std::string::npos) << r.err;
+        program_result r = run_binary({.args = {picture, "a", "1"}, .env = {setting}});
+        EXPECT_EQ(r.status(), 3);
+        EXPECT_EQ(r.output, "");
+        EXPECT_EQ(std::count(r.error.begin(), r.error.end(), '\n'), 1) << r.error;
+        EXPECT_NE(r.error.find(setting.substr(0, setting.find('='))), std::string::npos) << r.error;
     }
 }
 
@@ -184,34 +102,33 @@ TEST_F(Binary, RunsToItsEndWithPipes)
     };
     for (const pipe_case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.keys));
-        binary_run r = run_binary({.args = c.args, .env = quick, .standard_input = c.keys});
-        EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_EQ(r.out, c.out);
+        program_result r = run_binary({.args = c.args, .env = quick, .standard_input = c.keys});
+        EXPECT_EQ(r.status(), c.status) << r.error;
+        EXPECT_EQ(r.output, c.out);
     }
 }
 
 TEST_F(Binary, InATerminalMessagesReachItAsCharactersOnly)
 {
     // An escape sequence in a file name is shown, never obeyed.
-    binary_run r = run_binary({.args = {"bad\x1b[2Jname"}, .env = {"PLOVENT_DISPLAY=none"}, .in_terminal = true});
-    EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.out.find("\x1b"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Version 6.0"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("for input"), std::string::npos) << r.out;
+    program_result r = run_binary({.args = {"bad\x1b[2Jname"}, .env = {"PLOVENT_DISPLAY=none"}, .in_terminal = true});
+    EXPECT_EQ(r.status(), 3);
+    EXPECT_EQ(r.output.find("\x1b"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Version 6.0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("for input"), std::string::npos) << r.output;
 }
 
 TEST_F(Binary, RecordingNeverReplacesThePictureFile)
 {
-    const std::string link = folder + "/link.raw";
+    const std::string link = folder.file("link.raw");
     std::filesystem::create_symlink(picture, link);
     for (const std::string& record : {picture, link}) {
         SCOPED_TRACE(record);
-        binary_run r = run_binary({.args = {picture, "a", "1"},
+        program_result r = run_binary({.args = {picture, "a", "1"},
                                    .env = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + record}});
-        EXPECT_EQ(r.status, 3);
-        EXPECT_NE(r.err.find("picture file"), std::string::npos) << r.err;
-        std::ifstream in(picture, std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), plovent_test::make_picture());
+        EXPECT_EQ(r.status(), 3);
+        EXPECT_NE(r.error.find("picture file"), std::string::npos) << r.error;
+        EXPECT_EQ(read_file(picture), make_picture());
     }
 }
 

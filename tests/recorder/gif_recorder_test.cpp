@@ -15,6 +15,7 @@
 #include "gif_reading.h"
 #include "platform/virtual_pc/recorder/gif_recorder.h"
 #include "platform/virtual_pc/recorder/gif_timing.h"
+#include "temp_folder.h"
 #include "test_screens.h"
 
 namespace {
@@ -86,7 +87,7 @@ TEST(GifRecorder, FramesShowTheFedScreensForTheirTime)
     };
     for (const timeline& t : timelines) {
         SCOPED_TRACE(t.what);
-        scratch_folder folder;
+        plovent_test::temp_folder folder;
         std::string path = folder.file("run.gif");
         std::vector<test_screen> screens;
         for (int id = 0; id < 4; ++id) screens.push_back(noise_screen((unsigned)id));
@@ -149,7 +150,7 @@ TEST(GifRecorder, WritesOnlyWhatChangedWithTheGlobalMapWhereTheColoursAgree)
     slow.fill(160, 0, 128, 120, 40);
     screens.push_back(slow);
 
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     std::string path = folder.file("panels.gif");
     {
         auto recorder = recorder_for(path);
@@ -196,7 +197,7 @@ TEST(GifRecorder, WritesOnlyWhatChangedWithTheGlobalMapWhereTheColoursAgree)
 
 TEST(GifRecorder, TakesItsNameOnlyWhenComplete)
 {
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     std::string path = folder.file("take.gif");
     { std::ofstream(path) << "an older file"; }
     mode_t mask = ::umask(022);
@@ -232,7 +233,7 @@ TEST(GifRecorder, LeavesNoFileWhenNoScreenWasShown)
 {
     // The program ended before its screen (a start-up error): the name is
     // left as it was, with or without a file under it.
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     std::string kept = folder.file("kept.gif");
     { std::ofstream(kept) << "untouched"; }
     recorder_for(kept)->shut_down();
@@ -243,11 +244,11 @@ TEST(GifRecorder, LeavesNoFileWhenNoScreenWasShown)
 
 TEST(GifRecorder, RefusesPathsItCannotWrite)
 {
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     const std::string paths[] = {
         folder.file("no-such-folder/x.gif"),
-        folder.path().string(),        // a folder
-        folder.path().string() + "/",  // names no file
+        folder.path(),                 // a folder
+        folder.path() + "/",           // names no file
         "",
     };
     for (const std::string& path : paths) {
@@ -264,7 +265,7 @@ TEST(GifRecorder, AFailedWriteLeavesNoFileAndSaysSo)
 {
     // A file size limit makes the writes fail part way, as a full disk
     // would; in a child, so the limit stays there.
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     std::string path = folder.file("full.gif");
     int err_pipe[2];
     ASSERT_EQ(::pipe(err_pipe), 0);

@@ -1,7 +1,5 @@
 #include "test_screens.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <random>
 
 #include "gif_reading.h"
@@ -50,27 +48,6 @@ test_screen noise_screen(unsigned seed)
     std::mt19937 random(seed);
     for (auto& p : s.pixels) p = (std::uint8_t)(1 + random() % 63);
     return s;
-}
-
-scratch_folder::scratch_folder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "plovent-recorder-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-}
-
-scratch_folder::~scratch_folder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> scratch_folder::names() const
-{
-    std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 }  // namespace recorder_test

@@ -1,8 +1,7 @@
-// Screens to feed a recorder, and a scratch folder to record into.
+// Screens to feed a recorder.
 #pragma once
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,19 +27,5 @@ std::array<std::uint8_t, 768> program_palette();
 // program's palette. No pixel is 0, so every one differs from a black
 // screen.
 test_screen noise_screen(unsigned seed);
-
-// A folder of its own under the system's temporary folder, removed at the
-// end.
-class scratch_folder {
-public:
-    scratch_folder();
-    ~scratch_folder();
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> names() const;  // sorted
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace recorder_test

@@ -5,25 +5,13 @@
 
 #include <cerrno>
 
+#include "native/whole_writes.h"
+
 namespace virtual_pc {
 
 io_result write_terminal(int fd, std::string_view data)
 {
-    while (!data.empty()) {
-        ssize_t w = ::write(fd, data.data(), data.size());
-        if (w > 0) {
-            data.remove_prefix(static_cast<std::size_t>(w));
-            continue;
-        }
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return io_result::gone;
-            continue;
-        }
-        return io_result::gone;
-    }
-    return io_result::ok;
+    return native::write_whole(fd, data) ? io_result::ok : io_result::gone;
 }
 
 io_result read_terminal(int fd, std::string& into)

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "native/signals.h"
+#include "native/whole_writes.h"
 
 namespace virtual_pc::terminal_session {
 
@@ -34,23 +35,12 @@ volatile sig_atomic_t continued = 0;
 void on_stop(int) { stop_asked = 1; }
 void on_continue(int) { continued = 1; }
 
-void write_fully(int fd, const char* data, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;  // the terminal is gone: nothing more to give back
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-}
-
 // Async-signal-safe: no allocation, only tcsetattr and write.
 void give_back(int tcsa)
 {
     if (!is_claimed) return;
     is_claimed = 0;
-    if (session.screen) write_fully(session.fd, screen_restore, sizeof screen_restore - 1);
+    if (session.screen) (void)native::write_whole(session.fd, {screen_restore, sizeof screen_restore - 1});
     ::tcsetattr(session.fd, tcsa, &session.saved);
 }
 
@@ -65,7 +55,7 @@ void take()
 {
     is_claimed = 1;
     ::tcsetattr(session.fd, TCSADRAIN, &session.raw);
-    if (session.screen) write_fully(session.fd, screen_enter, sizeof screen_enter - 1);
+    if (session.screen) (void)native::write_whole(session.fd, {screen_enter, sizeof screen_enter - 1});
 }
 
 }  // namespace

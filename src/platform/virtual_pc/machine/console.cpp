@@ -1,6 +1,7 @@
 #include "platform/virtual_pc/machine/console.h"
 
 #include "native/visible_text.h"
+#include "native/whole_writes.h"
 #include "platform/virtual_pc/machine/host_text_file.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/teletype.h"
@@ -18,7 +19,7 @@ bool held_cr = false;
 
 void put_text(const std::string& shown)
 {
-    if (console_is_terminal) write_all(console_file.fd(), shown);
+    if (console_is_terminal) (void)native::write_whole(console_file.fd(), shown);
     else console_file.write(shown);
 }
 

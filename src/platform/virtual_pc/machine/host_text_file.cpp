@@ -1,7 +1,6 @@
 #include "platform/virtual_pc/machine/host_text_file.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "native/whole_writes.h"
 
 namespace virtual_pc {
 
@@ -22,26 +21,13 @@ std::string host_text_file::to_host(std::string_view dos_text, bool& pending_cr)
 
 void host_text_file::write(std::string_view dos_text)
 {
-    write_all(fd_, to_host(dos_text, pending_cr_));
+    (void)native::write_whole(fd_, to_host(dos_text, pending_cr_));
 }
 
 void host_text_file::finish()
 {
-    if (pending_cr_) write_all(fd_, "\r");
+    if (pending_cr_) (void)native::write_whole(fd_, "\r");
     pending_cr_ = false;
-}
-
-void write_all(int fd, std::string_view data)
-{
-    if (fd < 0) return;
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data.remove_prefix((std::size_t)n);
-    }
 }
 
 }  // namespace virtual_pc

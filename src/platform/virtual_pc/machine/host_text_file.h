@@ -26,8 +26,4 @@ private:
     bool pending_cr_ = false;
 };
 
-// Writes all of data to fd, retrying after short writes and interrupts. A
-// failed write is dropped: DOS does not report it to the program either.
-void write_all(int fd, std::string_view data);
-
 }  // namespace virtual_pc
