@@ -4,61 +4,21 @@
 
 #include <cerrno>
 
+#include "native/utf8.h"
 #include "platform/virtual_pc/text/cp437.h"
 
 namespace native {
 namespace {
 
-void append_utf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += (char)c;
-    } else if (c < 0x800) {
-        out += (char)(0xC0 | (c >> 6));
-        out += (char)(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += (char)(0xE0 | (c >> 12));
-        out += (char)(0x80 | ((c >> 6) & 0x3F));
-        out += (char)(0x80 | (c & 0x3F));
-    } else {
-        out += (char)(0xF0 | (c >> 18));
-        out += (char)(0x80 | ((c >> 12) & 0x3F));
-        out += (char)(0x80 | ((c >> 6) & 0x3F));
-        out += (char)(0x80 | (c & 0x3F));
-    }
-}
-
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
-// Length of a well-formed UTF-8 sequence of two or more bytes at text[i]
-// whose character is printable, else 0.
-std::size_t printable_utf8_at(std::string_view text, std::size_t i)
+// Length of a well-formed UTF-8 sequence of two or more bytes at the start
+// of text whose character is printable, else 0.
+std::size_t printable_utf8_length(std::string_view text)
 {
-    auto byte = [&](std::size_t k) { return (unsigned char)text[k]; };
-    unsigned char lead = byte(i);
-    std::size_t length;
-    char32_t c;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (byte(i + k) & 0x3F);
-    }
-    bool shortest = (length == 2 && c >= 0x80) || (length == 3 && c >= 0x800) || (length == 4 && c >= 0x10000);
-    bool scalar = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (!shortest || !scalar || is_control(c)) return 0;
-    return length;
+    utf8_character d = decode_utf8(text);
+    if (d.status != utf8_status::ok || d.length < 2 || is_control(d.code)) return 0;
+    return d.length;
 }
 
 std::string shown(std::string_view bytes, bool lines)
@@ -73,7 +33,7 @@ std::string shown(std::string_view bytes, bool lines)
             ++i;
             continue;
         }
-        if (std::size_t n = printable_utf8_at(bytes, i)) {
+        if (std::size_t n = printable_utf8_length(bytes.substr(i))) {
             out.append(bytes.substr(i, n));
             i += n;
             continue;

@@ -108,6 +108,40 @@ TEST(ProgramInTerminal, KeysFromATerminalThatShowsNothing)
     }
 }
 
+// Whatever a key sends ends the run, even one the PC has no pair for; what
+// a terminal sends on its own (replies, mouse reports) never does, and the
+// run plays its one cycle to the end (status 0).
+TEST(ProgramInTerminal, OnlyKeysEndTheRun)
+{
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    struct {
+        const char* name;
+        std::string typed;
+        int exit_status;
+    } cases[] = {
+        {"euro sign", "\xe2\x82\xac", 1},
+        {"a sequence of a key the PC lacks", "\x1b[25~", 1},
+        {"Shift+F3, no reply being awaited", "\x1b[1;2R", 1},
+        {"cursor position report", "\x1b[24;80R", 0},
+        {"kitty graphics reply", "\x1b_Gi=31;OK\x1b\\", 0},
+        {"XTVERSION reply", "\x1bP>|xterm(390)\x1b\\", 0},
+        {"X10 mouse report", "\x1b[M !!", 0},
+        {"SGR mouse report", "\x1b[<0;10;5M", 0},
+        {"device attributes", "\x1b[?62;22c", 0},
+    };
+    for (const auto& c : cases) {
+        program_run run = terminal_run(folder);
+        run.arguments = {folder.file("test.pic"), "a", "1"};  // one cycle, about 2 s
+        run.when_shown = [&c](pid_t, int master) { (void)!::write(master, c.typed.data(), c.typed.size()); };
+        program_result r = plovent_test::run_program(run);
+        ASSERT_FALSE(r.timed_out) << c.name;
+        EXPECT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(r.exit_status, c.exit_status) << c.name;
+        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
+    }
+}
+
 TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
 {
     plovent_test::temp_folder folder;

@@ -17,7 +17,7 @@ using test::pseudo_terminal;
 
 struct test_screen {
     std::array<std::uint8_t, video_memory_bytes> memory{};
-    std::array<std::uint8_t, 768> dac{};
+    dac_registers dac{};
     // Patterns in the fast panel (left half) and the slow panel (right half).
     test_screen(int fast, int slow = 0)
     {

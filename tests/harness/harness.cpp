@@ -34,7 +34,7 @@ screen_shot parse_screen(std::string_view bytes)
     screen_shot s;
     s.tick = (std::int64_t)get_number(bytes, 0, 8);
     s.video.assign(bytes.begin() + 8, bytes.begin() + 8 + video_bytes);
-    for (std::size_t i = 0; i < 768; ++i) s.dac[i] = (std::uint8_t)bytes[8 + video_bytes + i];
+    for (std::size_t i = 0; i < virtual_pc::dac_bytes; ++i) s.dac[i] = (std::uint8_t)bytes[8 + video_bytes + i];
     return s;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/virtual_pc/machine/display.h"
 #include "test_picture.h"
 
 namespace virtual_pc {
@@ -64,7 +65,7 @@ struct run_options {
 
 struct screen_shot {
     std::vector<std::uint8_t> video;  // 64,000 bytes, 320 a row
-    std::array<std::uint8_t, 768> dac{};
+    virtual_pc::dac_registers dac{};
     std::int64_t tick = 0;  // ticks since the start of the run
 
     std::uint8_t pixel(int x, int y) const { return video.at((std::size_t)(y * 320 + x)); }

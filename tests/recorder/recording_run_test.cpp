@@ -36,8 +36,6 @@ program_result run_plovent(const std::vector<std::string>& args, const std::vect
 // each is seen through the program's own palette.
 std::string grey_picture() { return make_picture(picture_bytes, grey_levels); }
 
-std::uint8_t grey(std::uint8_t level) { return (std::uint8_t)((level << 2) | (level >> 4)); }
-
 // Which picture frame a panel (at column left) shows in a picture: 0 to 11,
 // -1 when it is black, -2 when it is anything else.
 int frame_in_panel(const rgb_screen& shown, int left)
@@ -52,7 +50,7 @@ int frame_in_panel(const rgb_screen& shown, int left)
         for (int y = 0; y < 120 && same; ++y)
             for (int x = 0; x < 128 && same; ++x) {
                 const std::uint8_t* c = at(left + x, y);
-                std::uint8_t v = grey(picture_byte(k, y, x, grey_levels));
+                std::uint8_t v = eight_bit_level(picture_byte(k, y, x, grey_levels));
                 same = c[0] == v && c[1] == v && c[2] == v;
             }
         if (same) return k;

@@ -21,9 +21,9 @@ void test_screen::set_colour(int index, std::uint8_t red, std::uint8_t green, st
 
 std::vector<std::uint8_t> test_screen::shown() const { return through_dac(pixels.data(), dac.data()); }
 
-std::array<std::uint8_t, 768> program_palette()
+virtual_pc::dac_registers program_palette()
 {
-    std::array<std::uint8_t, 768> dac{};
+    virtual_pc::dac_registers dac{};
     for (int i = 0; i < 256; ++i) {
         std::uint8_t v = (std::uint8_t)(i < 64 ? i : (i * 7) % 64);
         dac[(std::size_t)i * 3] = v;

@@ -11,7 +11,7 @@ namespace recorder_test {
 
 struct test_screen {
     std::array<std::uint8_t, 64000> pixels{};
-    std::array<std::uint8_t, 768> dac{};
+    virtual_pc::dac_registers dac{};
 
     virtual_pc::screen_view at(std::int64_t tick) const { return {pixels, dac, tick}; }
     void fill(int left, int top, int width, int height, std::uint8_t index);
@@ -21,7 +21,7 @@ struct test_screen {
 
 // The program's palette: 64 greys, red, green, blue; the rest as the mode
 // switch leaves them (here a pattern unlike the greys).
-std::array<std::uint8_t, 768> program_palette();
+virtual_pc::dac_registers program_palette();
 
 // Pixels 1 to 63 in a pattern that differs for every seed, on the
 // program's palette. No pixel is 0, so every one differs from a black

@@ -4,7 +4,7 @@
 
 namespace virtual_pc {
 
-placement fit_4_3(int area_width, int area_height, int unit_width, int unit_height)
+rectangle fit_4_3(int area_width, int area_height, int unit_width, int unit_height)
 {
     area_width = std::max(area_width, 1);
     area_height = std::max(area_height, 1);
@@ -22,7 +22,7 @@ placement fit_4_3(int area_width, int area_height, int unit_width, int unit_heig
     }
     w = std::max<long long>(w, 1);
     h = std::max<long long>(h, 1);
-    return placement{static_cast<int>((area_width - w) / 2), static_cast<int>((area_height - h) / 2),
+    return rectangle{static_cast<int>((area_width - w) / 2), static_cast<int>((area_height - h) / 2),
                      static_cast<int>(w), static_cast<int>(h)};
 }
 

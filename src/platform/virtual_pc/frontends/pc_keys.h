@@ -20,6 +20,15 @@ struct pc_key {
 inline constexpr std::uint8_t ctrl_c_character = 0x03;
 inline bool is_break_key(const pc_key& k) { return k.character == ctrl_c_character; }
 
+// The pair for a key the PC keyboard has no pair of its own for: a typed
+// character with no CP437 form, or a terminal sequence for a key the PC
+// lacks. Every key must reach the program, as every key does on the PC, so
+// it gets '?', the character text uses for what it cannot show, with scan
+// code 0, as the BIOS gives for a character typed by its code. The
+// character is not 0, which would make the scan code a second character
+// (the extended-key prefix), nor Escape, nor the break character.
+inline constexpr pc_key unknown_key{'?', 0};
+
 struct key_modifiers {
     bool shift = false;
     bool ctrl = false;

@@ -7,14 +7,6 @@
 
 namespace virtual_pc {
 
-// The DAC's 6-bit level as 8 bits: the top bits repeated into the bottom
-// ones, so 0 stays 0 and 63 becomes 255.
-constexpr std::uint8_t dac_to_8bit(std::uint8_t v)
-{
-    v &= 0x3F;
-    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
-}
-
 // 320 x 200 pixels, 4 bytes each in memory order red, green, blue, 255.
 using rgba_screen = std::array<std::uint8_t, video_memory_bytes * 4>;
 

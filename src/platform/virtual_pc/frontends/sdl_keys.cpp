@@ -1,5 +1,6 @@
 #include "platform/virtual_pc/frontends/sdl_keys.h"
 
+#include "native/utf8.h"
 #include "platform/virtual_pc/text/cp437.h"
 
 namespace virtual_pc {
@@ -86,17 +87,24 @@ sdl_press_result pc_key_for_press(SDL_Scancode scancode, SDL_Keycode sym, Uint16
 std::vector<pc_key> pc_keys_for_text(std::string_view utf8)
 {
     std::vector<pc_key> keys;
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<std::uint8_t>(utf8[i]);
-        std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        char32_t code = n == 1 ? b : b & (0x7F >> n);
-        for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k)
-            code = (code << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3F);
-        i += n;
-        std::optional<std::uint8_t> c = code < 0x80 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(code))
-                                                     : unicode_to_cp437(code);
-        if (!c) continue;
-        if (std::optional<pc_key> k = pc_character_key(*c, {})) keys.push_back(*k);
+    while (!utf8.empty()) {
+        native::utf8_character d = native::decode_utf8(utf8);
+        if (d.status != native::utf8_status::ok) {
+            // SDL hands over whole characters; a byte that is not one is
+            // still a key that was pressed.
+            keys.push_back(unknown_key);
+            utf8.remove_prefix(1);
+            continue;
+        }
+        utf8.remove_prefix(d.length);
+        std::optional<std::uint8_t> c = unicode_to_cp437(d.code);
+        if (d.code >= 0x20 && d.code <= 0x7E) {
+            keys.push_back(pc_character_key(static_cast<std::uint8_t>(d.code), {}).value_or(unknown_key));
+        } else if (c && *c >= 0x80) {
+            keys.push_back(pc_key{*c, 0});  // no key of its own: typed by its code
+        } else {
+            keys.push_back(unknown_key);  // no CP437 form, or only a control byte's glyph
+        }
     }
     return keys;
 }

@@ -21,8 +21,8 @@ struct sdl_press_result {
 sdl_press_result pc_key_for_press(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod);
 
 // The pairs for the text of an SDL_TEXTINPUT event (UTF-8): each character
-// as its CP437 byte with the US-layout scan code; characters with no CP437
-// byte are dropped.
+// as its CP437 byte with the US-layout scan code; a character with no CP437
+// byte of 20h or more is unknown_key, so that it still ends the run.
 std::vector<pc_key> pc_keys_for_text(std::string_view utf8);
 
 }  // namespace virtual_pc

@@ -74,7 +74,7 @@ void terminal_display::leave_graphics()
     terminal_session::release();
     renderer_.reset();
     cache_.clear();
-    last_memory_.reset();
+    last_screen_.reset();
 }
 
 void terminal_display::shut_down()
@@ -86,9 +86,8 @@ void terminal_display::shut_down()
 void terminal_display::present(const screen_view& screen)
 {
     if (!graphics_) return;
-    if (!last_memory_) last_memory_.emplace();
-    std::copy(screen.video_memory.begin(), screen.video_memory.end(), last_memory_->begin());
-    std::copy(screen.dac.begin(), screen.dac.end(), last_dac_.begin());
+    if (!last_screen_) last_screen_.emplace();
+    last_screen_->assign(screen);
     if (resized) {
         redraw_if_resized();  // draws this screen, just kept
         return;
@@ -113,7 +112,7 @@ void terminal_display::redraw_if_resized()
         cache_.clear();
     }
     clear_first_ = true;
-    if (last_memory_) show(screen_view{*last_memory_, last_dac_, 0});
+    if (last_screen_) show(last_screen_->view());
 }
 
 void terminal_display::show(const screen_view& screen)
@@ -209,9 +208,7 @@ void terminal_display::send(std::string_view bytes)
     if (write_terminal(fd_, bytes) == io_result::gone) {
         // The terminal is gone: the key poll raises the break to end the run.
         if (keys_) keys_->mark_gone();
-        return;
     }
-    bytes_written_ += bytes.size();
 }
 
 }  // namespace virtual_pc

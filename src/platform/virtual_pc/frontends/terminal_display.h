@@ -15,6 +15,7 @@
 #include "platform/virtual_pc/frontends/terminal_key_reader.h"
 #include "platform/virtual_pc/frontends/terminal_renderer.h"
 #include "platform/virtual_pc/machine/display.h"
+#include "platform/virtual_pc/machine/screen_copy.h"
 
 namespace virtual_pc {
 
@@ -43,8 +44,7 @@ public:
     // terminal was taken again).
     void redraw_whole_screen();
 
-    // For measurements: bytes written and screens rendered so far.
-    std::size_t bytes_written() const { return bytes_written_; }
+    // For measurements: screens rendered so far.
     std::size_t renders() const { return renders_; }
 
 private:
@@ -69,10 +69,9 @@ private:
     render_cache<rendered_part> cache_{cache_entries, cache_bytes};
     std::unique_ptr<rgba_screen> pixels_;
     // The last screen, to draw again after a resize.
-    std::optional<std::array<std::uint8_t, video_memory_bytes>> last_memory_;
-    std::array<std::uint8_t, 768> last_dac_{};
+    std::optional<screen_copy> last_screen_;
     std::string frame_;
-    std::size_t bytes_written_ = 0, renders_ = 0;
+    std::size_t renders_ = 0;
 };
 
 }  // namespace virtual_pc

@@ -26,7 +26,7 @@ struct terminal_size {
 // Where the picture goes and how big it is. The width in cells is even:
 // the picture is drawn as two halves (see terminal_renderer).
 struct terminal_layout {
-    placement cells;               // in character cells, centred
+    rectangle cells;               // in character cells, centred
     int cell_width, cell_height;   // pixels of one cell as the image is made
 };
 

@@ -38,40 +38,37 @@ void window_display::shut_down()
 void window_display::present(const screen_view& screen)
 {
     if (!window_) return;
-    bool dac_changed = !std::equal(screen.dac.begin(), screen.dac.end(), dac_.begin());
-    screen_rect changed{0, 0, screen_width, screen_height};
-    if (shown_ && !dac_changed) changed = changed_rect(*shown_, screen.video_memory);
+    rectangle changed = shown_ ? changed_rectangle(shown_->view(), screen) : whole_screen;
     if (!shown_) shown_.emplace();
-    std::copy(screen.video_memory.begin(), screen.video_memory.end(), shown_->begin());
-    std::copy(screen.dac.begin(), screen.dac.end(), dac_.begin());
+    shown_->assign(screen);
     if (!changed.empty()) draw(changed, false);
 }
 
 void window_display::redraw()
 {
-    if (window_ && shown_) draw({0, 0, screen_width, screen_height}, true);
+    if (window_ && shown_) draw(whole_screen, true);
 }
 
-void window_display::draw(const screen_rect& r, bool whole_window)
+void window_display::draw(const rectangle& r, bool whole_window)
 {
     SDL_Surface* surface = sdl_->GetWindowSurface(window_);  // new after a resize
     if (!surface) return;
-    placement p = fit_4_3(surface->w, surface->h, 1, 1);
+    rectangle p = fit_4_3(surface->w, surface->h, 1, 1);
     if (SDL_MUSTLOCK(surface)) sdl_->LockSurface(surface);
     if (whole_window) sdl_->FillRect(surface, nullptr, sdl_->MapRGB(surface->format, 0, 0, 0));
     if (surface->format->BytesPerPixel == 4) {
         std::uint32_t colours[256];
         for (int i = 0; i < 256; ++i)
-            colours[i] = sdl_->MapRGB(surface->format, dac_to_8bit(dac_[3 * i]), dac_to_8bit(dac_[3 * i + 1]),
-                                    dac_to_8bit(dac_[3 * i + 2]));
-        scale_into(*shown_, colours, r, p, static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
+            colours[i] = sdl_->MapRGB(surface->format, dac_to_8bit(shown_->dac[3 * i]),
+                                      dac_to_8bit(shown_->dac[3 * i + 1]), dac_to_8bit(shown_->dac[3 * i + 2]));
+        scale_into(shown_->pixels, colours, r, p, static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) sdl_->UnlockSurface(surface);
     if (whole_window) {
         sdl_->UpdateWindowSurface(window_);
     } else {
-        target_rect t = scaled_rect(r, p);
-        SDL_Rect changed{t.x, t.y, t.width, t.height};
+        rectangle t = scaled_rect(r, p);
+        SDL_Rect changed{t.left, t.top, t.width, t.height};
         sdl_->UpdateWindowSurfaceRects(window_, &changed, 1);
     }
 }

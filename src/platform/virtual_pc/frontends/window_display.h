@@ -7,12 +7,12 @@
 #pragma once
 #include <SDL.h>
 
-#include <array>
 #include <optional>
 
 #include "platform/virtual_pc/frontends/sdl_library.h"
 #include "platform/virtual_pc/frontends/window_scaler.h"
 #include "platform/virtual_pc/machine/display.h"
+#include "platform/virtual_pc/machine/screen_copy.h"
 
 namespace virtual_pc {
 
@@ -32,14 +32,13 @@ public:
     void redraw();
 
 private:
-    void draw(const screen_rect& r, bool whole_window);
+    void draw(const rectangle& r, bool whole_window);
     void close();
 
     const sdl_library* sdl_;
     SDL_Window* window_ = nullptr;
     bool sdl_up_ = true;
-    std::optional<std::array<std::uint8_t, video_memory_bytes>> shown_;
-    std::array<std::uint8_t, 768> dac_{};
+    std::optional<screen_copy> shown_;  // what the window shows
 };
 
 }  // namespace virtual_pc

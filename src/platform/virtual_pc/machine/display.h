@@ -6,14 +6,25 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/bios_services.h"
+
 namespace virtual_pc {
 
 inline constexpr int screen_width = 320;
 inline constexpr int screen_height = 200;
 inline constexpr int video_memory_bytes = screen_width * screen_height;  // 64,000
 // The DAC: 256 registers of red, green and blue.
-inline constexpr int dac_bytes = 256 * 3;
+inline constexpr int dac_bytes = ::dac_bytes;
 using dac_registers = std::array<std::uint8_t, dac_bytes>;
+
+// A DAC register's 6-bit level (0 to 63) as 8 bits, as a screen of today
+// shows it: the top bits repeated into the bottom ones, so 0 stays 0 and 63
+// becomes 255.
+constexpr std::uint8_t dac_to_8bit(std::uint8_t level)
+{
+    level &= 0x3F;
+    return static_cast<std::uint8_t>((level << 2) | (level >> 4));
+}
 
 // One presented screen: video memory of mode 13h and the 256 DAC registers
 // (red, green, blue, 6 bits each: 0 to 63).

@@ -34,9 +34,9 @@ constexpr std::uint8_t hue_steps[24][3] = {
     {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4},
 };
 
-constexpr std::array<std::uint8_t, 768> build()
+constexpr dac_registers build()
 {
-    std::array<std::uint8_t, 768> p{};
+    dac_registers p{};
     int n = 0;
     for (const auto& c : ega_colours)
         for (std::uint8_t v : c) p[n++] = v;
@@ -50,6 +50,6 @@ constexpr std::array<std::uint8_t, 768> build()
 
 }  // namespace
 
-const std::array<std::uint8_t, 768> vga_default_palette = build();
+const dac_registers vga_default_palette = build();
 
 }  // namespace virtual_pc

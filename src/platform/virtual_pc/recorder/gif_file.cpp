@@ -9,15 +9,10 @@
 namespace virtual_pc {
 namespace {
 
-// The VGA DAC holds 6 bits a colour; GIF maps hold 8. Copying the top bits
-// into the bottom ones maps 0 to 0 and 63 to 255.
+// The VGA DAC holds 6 bits a colour; GIF maps hold 8.
 GifColorType colour_of(const dac_registers& dac, int index)
 {
-    auto eight_bits = [](std::uint8_t v) {
-        v &= 0x3F;
-        return (GifByteType)((v << 2) | (v >> 4));
-    };
-    return {eight_bits(dac[index * 3]), eight_bits(dac[index * 3 + 1]), eight_bits(dac[index * 3 + 2])};
+    return {dac_to_8bit(dac[index * 3]), dac_to_8bit(dac[index * 3 + 1]), dac_to_8bit(dac[index * 3 + 2])};
 }
 
 struct colour_map {

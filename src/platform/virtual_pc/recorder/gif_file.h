@@ -8,7 +8,7 @@
 #include <string>
 
 #include "native/output_file.h"
-#include "platform/virtual_pc/recorder/screen_difference.h"
+#include "platform/virtual_pc/machine/screen_copy.h"
 
 struct GifFileType;
 

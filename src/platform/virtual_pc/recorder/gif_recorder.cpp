@@ -13,7 +13,7 @@
 #include "native/visible_text.h"
 #include "platform/virtual_pc/recorder/gif_file.h"
 #include "platform/virtual_pc/recorder/gif_timing.h"
-#include "platform/virtual_pc/recorder/screen_difference.h"
+#include "platform/virtual_pc/machine/screen_copy.h"
 
 namespace virtual_pc {
 namespace {
@@ -67,7 +67,7 @@ void gif_recorder::present(const screen_view& screen)
     } else {
         std::int64_t now_cs = time_at(screen.tick);
         incoming_.assign(screen);
-        if (changed_rectangle(pending_, incoming_).empty()) {
+        if (changed_rectangle(pending_.view(), incoming_.view()).empty()) {
             // Nothing new to see: the pending frame just lasts longer.
         } else if (now_cs == pending_since_cs_) {
             std::swap(pending_, incoming_);
@@ -127,7 +127,7 @@ void gif_recorder::write_pending(std::int64_t delay_cs, const dac_registers& new
     }
     std::int64_t first_part = std::min(delay_cs, longest_gif_delay);
     bool written;
-    rectangle changed = frames_written_ == 0 ? whole_screen : changed_rectangle(shown_, pending_);
+    rectangle changed = frames_written_ == 0 ? whole_screen : changed_rectangle(shown_.view(), pending_.view());
     if (changed.empty()) {
         written = file_->put_pause(first_part);
     } else {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "native/utf8.h"
+
 namespace virtual_pc {
 namespace {
 
@@ -57,56 +59,6 @@ constexpr Alias aliases[] = {
     {0x2126, 0xEA},  // ohm sign
 };
 
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Decodes one well-formed UTF-8 character at the start of s: its length
-// and value, or length 0 when the bytes there are not one (stray
-// continuation, truncated or overlong sequence, surrogate, past U+10FFFF).
-struct Decoded {
-  std::size_t length;
-  char32_t c;
-};
-Decoded decode_utf8(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-  const std::uint8_t lead = byte(0);
-  if (lead < 0x80) return {1, lead};
-  std::size_t length;
-  char32_t c;
-  char32_t smallest;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, smallest = 0x10000;
-  } else {
-    return {0, 0};
-  }
-  if (s.size() < length) return {0, 0};
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {0, 0};
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
-  return {length, c};
-}
-
 }  // namespace
 
 char32_t cp437_to_unicode(std::uint8_t b) { return shown[b]; }
@@ -127,13 +79,13 @@ std::string utf8_to_cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
-    const Decoded d = decode_utf8(utf8);
-    if (d.length == 0) {
+    const native::utf8_character d = native::decode_utf8(utf8);
+    if (d.status != native::utf8_status::ok) {
       out += '?';
       utf8.remove_prefix(1);
       continue;
     }
-    out += static_cast<char>(unicode_to_cp437(d.c).value_or('?'));
+    out += static_cast<char>(unicode_to_cp437(d.code).value_or('?'));
     utf8.remove_prefix(d.length);
   }
   return out;
@@ -142,7 +94,7 @@ std::string utf8_to_cp437(std::string_view utf8) {
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size() * 3);
-  for (const char ch : cp437) append_utf8(out, shown[static_cast<std::uint8_t>(ch)]);
+  for (const char ch : cp437) native::append_utf8(out, shown[static_cast<std::uint8_t>(ch)]);
   return out;
 }
 

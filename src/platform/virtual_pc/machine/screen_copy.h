@@ -1,36 +1,29 @@
-// What changed on the screen between two presents, as the viewer of a GIF
-// sees it: a pixel changed when the colour it shows changed.
+// A presented screen kept by value, for a display that must know what it
+// showed last, and what changed between two screens as a viewer sees it: a
+// pixel changed when the colour it shows changed.
 #pragma once
 #include <array>
 #include <cstdint>
 
 #include "platform/virtual_pc/machine/display.h"
+#include "platform/virtual_pc/machine/rectangle.h"
 
 namespace virtual_pc {
 
+inline constexpr rectangle whole_screen{0, 0, screen_width, screen_height};
 
-// A presented screen kept by value: video memory and the DAC behind it.
+// Video memory and the DAC behind it.
 struct screen_copy {
     std::array<std::uint8_t, video_memory_bytes> pixels{};
     dac_registers dac{};
 
     void assign(const screen_view& view);
+    screen_view view(std::int64_t tick = 0) const { return {pixels, dac, tick}; }
 };
-
-struct rectangle {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    bool empty() const { return width == 0 || height == 0; }
-};
-
-inline constexpr rectangle whole_screen{0, 0, screen_width, screen_height};
 
 // The smallest rectangle holding every pixel whose shown colour (its index
 // through its DAC) differs between before and after; empty when none does.
-rectangle changed_rectangle(const screen_copy& before, const screen_copy& after);
+rectangle changed_rectangle(const screen_view& before, const screen_view& after);
 
 // Whether any pixel inside area would show another colour through the
 // registers `other` than through the screen's own DAC.

@@ -1,4 +1,4 @@
-#include "platform/virtual_pc/recorder/screen_difference.h"
+#include "platform/virtual_pc/machine/screen_copy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,8 @@
 namespace virtual_pc {
 namespace {
 
-bool same_colour(const dac_registers& a, std::uint8_t ia, const dac_registers& b, std::uint8_t ib)
+bool same_colour(std::span<const std::uint8_t, dac_bytes> a, std::uint8_t ia, std::span<const std::uint8_t, dac_bytes> b,
+                 std::uint8_t ib)
 {
     return a[ia * 3] == b[ib * 3] && a[ia * 3 + 1] == b[ib * 3 + 1] && a[ia * 3 + 2] == b[ib * 3 + 2];
 }
@@ -54,16 +55,16 @@ void screen_copy::assign(const screen_view& view)
     std::copy(view.dac.begin(), view.dac.end(), dac.begin());
 }
 
-rectangle changed_rectangle(const screen_copy& before, const screen_copy& after)
+rectangle changed_rectangle(const screen_view& before, const screen_view& after)
 {
-    if (before.dac == after.dac) {
+    const std::uint8_t* a = before.video_memory.data();
+    const std::uint8_t* b = after.video_memory.data();
+    if (std::equal(before.dac.begin(), before.dac.end(), after.dac.begin())) {
         // The usual case: one palette, so a pixel changed when its index did.
-        if (std::memcmp(before.pixels.data(), after.pixels.data(), before.pixels.size()) == 0) return {};
-        return bounding_box([&](int i) { return before.pixels[i] != after.pixels[i]; });
+        if (std::memcmp(a, b, video_memory_bytes) == 0) return {};
+        return bounding_box([&](int i) { return a[i] != b[i]; });
     }
-    return bounding_box([&](int i) {
-        return !same_colour(before.dac, before.pixels[i], after.dac, after.pixels[i]);
-    });
+    return bounding_box([&](int i) { return !same_colour(before.dac, a[i], after.dac, b[i]); });
 }
 
 bool colours_differ_in(const screen_copy& screen, const rectangle& area, const dac_registers& other)
