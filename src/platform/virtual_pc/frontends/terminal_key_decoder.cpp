@@ -349,20 +349,20 @@ std::size_t end_of_skipped_string(std::string_view bytes, bool& ended)
 std::vector<pc_key> terminal_key_decoder::take(bool quiet)
 {
     std::vector<pc_key> keys;
+    // While a reply is awaited, quiet does not cut it short.
+    const context ctx{quiet && !awaiting_, awaiting_};
     std::size_t pos = 0;
     if (in_long_string_) {
         bool ended;
         pos = end_of_skipped_string(pending_, ended);
         if (!ended) {
             // Still inside it; once the terminal is quiet it has ended.
-            pending_.erase(0, quiet ? pending_.size() : pos);
-            in_long_string_ = !quiet;
+            pending_.erase(0, ctx.quiet ? pending_.size() : pos);
+            in_long_string_ = !ctx.quiet;
             return keys;
         }
         in_long_string_ = false;
     }
-    // While a reply is awaited, quiet does not cut it short.
-    const context ctx{quiet && !awaiting_, awaiting_};
     while (pos < pending_.size()) {
         std::string_view rest = std::string_view(pending_).substr(pos);
         step s = decode_one(rest, ctx);
