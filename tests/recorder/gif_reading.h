@@ -8,7 +8,9 @@
 
 namespace recorder_test {
 
-using rgb_screen = std::vector<std::uint8_t>;  // 320 x 200 x (red, green, blue)
+// A picture row after row, each pixel red, green, blue: 320 x 200 for the
+// screen, the GIF's own size for what a GIF shows.
+using rgb_screen = std::vector<std::uint8_t>;
 
 struct gif_frame {
     int left = 0, top = 0, width = 0, height = 0;
@@ -41,5 +43,13 @@ std::uint8_t eight_bit_level(std::uint8_t level);
 
 // Video memory through 6-bit DAC registers, as 8-bit colours.
 rgb_screen through_dac(const std::uint8_t* pixels, const std::uint8_t* dac);
+
+// Which frame of the grey test picture (see test_picture.h) a panel at
+// column left shows through the program's palette: 0 to 11, -1 when the
+// panel is black, -2 when it is anything else.
+int frame_in_panel(const rgb_screen& shown, int left);
+
+// The panel's frames through the recording, each once where it stays.
+std::vector<int> panel_sequence(const gif_recording& gif, int left);
 
 }  // namespace recorder_test

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +109,11 @@ bool make_pipe(int ends[2]) { return ::pipe2(ends, O_CLOEXEC) == 0; }
 [[noreturn]] void exec_program(const program_run& run)
 {
     for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+    if (run.file_size_limit > 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{(rlim_t)run.file_size_limit, (rlim_t)run.file_size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -182,6 +188,7 @@ program_result run_program(const program_run& run)
     bool shown = false;
     clock_type::time_point shown_at;
     int status = 0;
+    struct rusage usage {};
     bool ended = false;
     const auto deadline = start + run.time_limit;
     while (!ended) {
@@ -229,11 +236,11 @@ program_result run_program(const program_run& run)
             }
             if (step.signal) ::kill(child, step.signal);
         }
-        if (::waitpid(child, &status, WNOHANG) == child) ended = true;
+        if (::wait4(child, &status, WNOHANG, &usage) == child) ended = true;
         if (!ended && clock_type::now() > deadline) {
             result.timed_out = true;
             ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
+            ::wait4(child, &status, 0, &usage);
             ended = true;
         }
     }
@@ -257,6 +264,7 @@ program_result run_program(const program_run& run)
         for (int fd : {input, output, errors})
             if (fd >= 0) ::close(fd);
     }
+    result.peak_kib = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exit_status = WEXITSTATUS(status);

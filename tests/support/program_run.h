@@ -63,6 +63,9 @@ struct program_run {
     // process id and the descriptor keys are typed into.
     std::function<void(pid_t, int input)> when_shown;
     std::chrono::milliseconds time_limit{20000};  // then it is killed
+    // Bytes a file of the program's may grow to (0: no limit); a write past
+    // it fails with EFBIG, as on a full disk.
+    long file_size_limit = 0;
 };
 
 struct program_result {
@@ -74,6 +77,7 @@ struct program_result {
     std::string error;   // standard error, with pipes
     termios before{}, after{};  // the terminal's settings, in a terminal
     double seconds_to_first_screen = -1;
+    long peak_kib = 0;  // the largest resident size the program reached
 
     // As a shell reports it: the exit status, or 128 + the signal.
     int status() const { return exited ? exit_status : 128 + signal; }

@@ -46,6 +46,14 @@ bool same_file(const std::string& a, const std::string& b)
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// path names the file or pipe standard input is open on.
+bool is_standard_input(const std::string& path)
+{
+    struct stat in, named;
+    return ::fstat(0, &in) == 0 && ::stat(path.c_str(), &named) == 0 && in.st_dev == named.st_dev &&
+           in.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -62,7 +70,9 @@ int main(int argc, char** argv)
     virtual_pc::machine_setup setup;
     setup.memory_kib = config.memory_kib;
     setup.clock = config.clock;
-    setup.stdout_is_console = is_the_terminal(1, tty_fd);
+    // Redirected, standard output takes the text as on DOS, captions
+    // included; PLOVENT_STDOUT=console makes it the console all the same.
+    setup.stdout_is_console = config.stdout_is_console || is_the_terminal(1, tty_fd);
     setup.stderr_is_console = is_the_terminal(2, tty_fd);
     // The console is the controlling terminal; with none, standard output.
     setup.console_fd = have_terminal ? tty_fd : 1;
@@ -93,13 +103,15 @@ int main(int argc, char** argv)
         // animation being played.
         if (argc > 1 && same_file(config.record_path, argv[1]))
             refuse("PLOVENT_RECORD names the picture file " + std::string(argv[1]) + "; record into another file");
-        recorder = virtual_pc::make_gif_recorder(config.record_path, error);
+        recorder = virtual_pc::make_gif_recorder(config.record_path, config.record_size, error);
         if (!recorder) refuse(error);
     }
 
-    // Keys: standard input when it is a pipe or a file; the terminal when it
-    // is one (through the terminal front end when that shows the screen).
-    if (!::isatty(0)) {
+    // Keys: standard input when it is a pipe or a file, unless it is the
+    // picture itself (/dev/stdin, or the same pipe by name): its bytes are
+    // the picture's, and a key reader would take some of them. Otherwise the
+    // terminal (through the terminal front end when that shows the screen).
+    if (!::isatty(0) && !(argc > 1 && is_standard_input(argv[1]))) {
         setup.key_sources.push_back(virtual_pc::make_stream_keys(0));
     } else if (!(shown == virtual_pc::display_kind::terminal && front.keys) && have_terminal) {
         if (auto keys = virtual_pc::make_terminal_keys(tty_fd, error)) setup.key_sources.push_back(std::move(keys));
