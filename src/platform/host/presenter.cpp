@@ -5,11 +5,11 @@
 #include "platform/host/presenter.h"
 
 #include <chrono>
-#include <thread>
 
 #include "platform/host/address_space.h"
 #include "platform/host/bios_clock.h"
 #include "platform/host/bios_video.h"
+#include "platform/host/host_sleep.h"
 #include "platform/host/keyboard.h"
 #include "platform/host/machine_hooks.h"
 
@@ -62,7 +62,7 @@ void present_before_idling()
 {
     if (!in_graphics() || !screen_changed()) return;
     double too_soon = last_present + 1.0 / presents_per_second - clock_seconds();
-    if (too_soon > 0 && !clock_is_virtual()) std::this_thread::sleep_for(std::chrono::duration<double>(too_soon));
+    if (too_soon > 0 && !clock_is_virtual()) sleep_for(std::chrono::duration<double>(too_soon));
     present_to_all();
 }
 

@@ -1,0 +1,56 @@
+// plovent in a web page: the program on the virtual PC, its screen on the
+// page's canvas, its keys from the page, its picture file from the page,
+// its run recorded as a GIF the page offers for download. The page hands
+// over the arguments; the console (the usage text, the messages) is the
+// page's message area.
+#include <emscripten.h>
+#include <string>
+#include <vector>
+
+#include "control/program.h"
+#include "platform/host/font/cp437.h"
+#include "platform/host/machine.h"
+#include "platform/host/recorder/gif_recorder.h"
+#include "platform/web/canvas_display.h"
+#include "platform/web/page_keys.h"
+
+namespace {
+
+EM_JS(void, page_program_ended, (int status), { Module.page.ended(status); });
+
+[[noreturn]] void end_run(std::uint8_t status)
+{
+    page_program_ended(status);
+    emscripten_force_exit(status);
+    __builtin_unreachable();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    vpc::machine_setup setup;
+    // Like the native build in a terminal: both standard streams are the
+    // console, and the console's text goes to standard output, which the
+    // page shows.
+    setup.stdout_is_console = true;
+    setup.stderr_is_console = true;
+    setup.console_fd = 1;
+    setup.console_is_terminal = true;
+    setup.displays.push_back(vpc::make_canvas_display());
+    std::string error;
+    if (auto recorder = vpc::make_gif_recorder("plovent.gif", error)) setup.displays.push_back(std::move(recorder));
+    setup.key_sources.push_back(vpc::make_page_keys());
+    setup.exit = end_run;
+
+    // The program sees its arguments as a DOS program does, in CP437; the
+    // picture name stays as given, since it names one of the page's files.
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    for (int i = 0; i < argc; ++i) arguments.emplace_back(i >= 2 ? vpc::utf8_to_cp437(argv[i]) : std::string(argv[i]));
+    for (auto& a : arguments) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+
+    vpc::start_machine(std::move(setup));
+    program_main(argc, pointers.data());
+}
