@@ -30,7 +30,7 @@ const fields = { mode: form.elements.mode, loops: form.elements.loops, text: for
 const compiled = WebAssembly.compileStreaming(fetch('plovent.wasm'));
 const demo = fetch(demoName).then((r) => {
   if (!r.ok) throw new Error(`${demoName}: ${r.status}`);
-  return r.blob();
+  return r.arrayBuffer();
 });
 
 const exitMeanings = {
@@ -40,7 +40,10 @@ const exitMeanings = {
   3: 'an error',
 };
 
-let picture = null;   // { name, blob } of the picture in use; the demo until one is chosen
+// The picture in use, the demo until one is given: { name, bytes } for
+// the demo, held in memory, or { name, blob } for a file, read piece by
+// piece as the program asks.
+let picture = null;
 let current = null;   // the run in progress or last ended
 let gifAddress = null;
 
@@ -122,6 +125,7 @@ function startRun(chosen, args) {
   window.ploventTimes.screens = [];
   const keys = [];
   let stopped = false;
+  let breakSent = false;
   let ended = false;
   let gif = null;
   const run = {
@@ -143,11 +147,15 @@ function startRun(chosen, args) {
     },
     graphics() {},
     takeKey() {
-      if (stopped) return { key: 'c', ctrl: true };
-      return keys.shift();
+      if (stopped && !breakSent) {
+        breakSent = true;
+        return { key: 'c', ctrl: true };
+      }
+      return stopped ? undefined : keys.shift();
     },
     openFile(name) { return name === chosen.name ? 1 : -1; },
     async readFile(id, position, count) {
+      if (chosen.bytes) return chosen.bytes.subarray(position, position + count);
       try {
         return new Uint8Array(await chosen.blob.slice(position, position + count).arrayBuffer());
       } catch {
@@ -228,9 +236,9 @@ document.addEventListener('drop', (event) => {
 const query = new URLSearchParams(location.search);
 for (const [name, field] of Object.entries(fields)) field.value = query.get(name) ?? '';
 
-demo.then((blob) => {
-  if (picture) return;  // a file was chosen before the demo arrived
-  picture = { name: demoName, blob };
+demo.then((buffer) => {
+  if (picture) return;  // a file was given before the demo arrived
+  picture = { name: demoName, bytes: new Uint8Array(buffer) };
   play();
 }, (error) => {
   statusLine.textContent = `The demo could not be loaded (${error.message}); choose a picture file.`;

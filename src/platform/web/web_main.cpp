@@ -18,10 +18,16 @@ namespace {
 
 EM_JS(void, page_program_ended, (int status), { Module.page.ended(status); });
 
+// The program's end, as a process ends: the page is told the status, and
+// the instance waits for good on a promise nobody keeps; the page drops it
+// and starts a new one for the next run. (Exiting by emscripten's exit
+// would throw through whatever page callback resumed the program last.)
+EM_ASYNC_JS(void, page_wait_for_good, (), { await new Promise(() => {}); });
+
 [[noreturn]] void end_run(std::uint8_t status)
 {
     page_program_ended(status);
-    emscripten_force_exit(status);
+    page_wait_for_good();
     __builtin_unreachable();
 }
 
