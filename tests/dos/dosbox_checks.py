@@ -385,6 +385,21 @@ def compare_with_virtual_pc(check, shot, arguments):
     differing = [(top // 8, left // 8) for top in range(120, 200, 8) for left in range(0, 320, 8)
                  if cell_colours(rows, top, left) != cell_colours(host_rows, top, left)]
     check.expect(not differing, "text cells (row, column) that differ from the virtual PC's: %s" % differing[:10])
+
+    # The glyphs are drawn differently but in the same weight: each caption
+    # cell holds about as much ink as DOSBox's, and all of them together
+    # nearly the same. A font of one-pixel strokes has about half.
+    def ink(picture_rows, top, left):
+        return sum(1 for y in range(top, top + 8) for x in range(left, left + 8) if picture_rows[y][x])
+
+    inks = [((top // 8, left // 8), ink(rows, top, left), ink(host_rows, top, left))
+            for top in range(120, 200, 8) for left in range(0, 320, 8)]
+    unlike = [(cell, theirs, ours) for cell, theirs, ours in inks if abs(theirs - ours) > 0.3 * max(theirs, ours)]
+    check.expect(not unlike, "caption cells (row, column) whose ink differs from DOSBox's by more than 30 %%"
+                 " (DOSBox's pixels, ours): %s" % unlike[:10])
+    theirs_total, ours_total = sum(i[1] for i in inks), sum(i[2] for i in inks)
+    check.expect(abs(theirs_total - ours_total) <= 0.15 * theirs_total,
+                 "caption ink in all: DOSBox %d pixels, the virtual PC %d" % (theirs_total, ours_total))
     colours = [tuple(dac[i * 3:i * 3 + 3]) for i in range(256)]
     off = [i for i in range(256)
            if any(abs(palette[i][j] - colours[i][j] * 255 / 63) > 3 for j in range(3))]

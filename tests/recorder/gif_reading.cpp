@@ -12,14 +12,13 @@ int gif_recording::total_delay_cs() const
     return total;
 }
 
+std::uint8_t eight_bit_level(std::uint8_t level) { return (std::uint8_t)((level << 2) | (level >> 4)); }
+
 rgb_screen through_dac(const std::uint8_t* pixels, const std::uint8_t* dac)
 {
     rgb_screen out(320 * 200 * 3);
     for (int i = 0; i < 320 * 200; ++i)
-        for (int c = 0; c < 3; ++c) {
-            std::uint8_t v = dac[pixels[i] * 3 + c];
-            out[(std::size_t)i * 3 + c] = (std::uint8_t)((v << 2) | (v >> 4));
-        }
+        for (int c = 0; c < 3; ++c) out[(std::size_t)i * 3 + c] = eight_bit_level(dac[pixels[i] * 3 + c]);
     return out;
 }
 

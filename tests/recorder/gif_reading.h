@@ -35,6 +35,10 @@ struct gif_recording {
 
 gif_recording read_gif(const std::string& path);
 
+// A 6-bit DAC level as the 8 bits a GIF holds, worked out here on its own
+// so that the recorder's conversion is checked against it.
+std::uint8_t eight_bit_level(std::uint8_t level);
+
 // Video memory through 6-bit DAC registers, as 8-bit colours.
 rgb_screen through_dac(const std::uint8_t* pixels, const std::uint8_t* dac);
 

@@ -1,104 +1,40 @@
 // The built plovent recording a whole run: the GIF shows what the program
 // drew, step by step, with the program's timing.
-#include <csignal>
-#include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
+
+#include <csignal>
 #include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "gif_reading.h"
-#include "platform/host/recorder/gif_timing.h"
+#include "platform/virtual_pc/recorder/gif_timing.h"
+#include "program_run.h"
+#include "temp_folder.h"
+#include "test_picture.h"
 #include "test_screens.h"
 
 namespace {
 
 using namespace recorder_test;
-
-struct run_outcome {
-    int status = -1;
-    int signal = 0;  // the signal it died of
-    std::string output;  // the terminal's, or standard error's with pipes
-};
+using namespace plovent_test;
 
 // Runs plovent with env on top of a clean environment, in a pseudo-terminal
-// of its own (its console) or with pipes and no terminal.
-run_outcome run_plovent(const std::vector<std::string>& args, const std::vector<std::string>& env, bool in_terminal,
-                        int terminate_after_ms = 0)
+// of its own (its console) or with pipes and no terminal; the output is the
+// terminal's, or standard error's with pipes.
+program_result run_plovent(const std::vector<std::string>& args, const std::vector<std::string>& env, bool in_terminal,
+                           int terminate_after_ms = 0)
 {
-    std::vector<std::string> argv_s{PLOVENT_BINARY};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<std::string> env_s{"PATH=/usr/bin:/bin", "TERM=xterm-256color"};
-    env_s.insert(env_s.end(), env.begin(), env.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    for (auto& e : env_s) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-
-    int reader = -1;
-    pid_t child;
-    if (in_terminal) {
-        child = ::forkpty(&reader, nullptr, nullptr, nullptr);
-    } else {
-        int err[2];
-        if (::pipe(err) != 0) return {};
-        child = ::fork();
-        if (child == 0) {
-            int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(err[1], 2);
-            ::setsid();  // no controlling terminal
-        }
-        ::close(err[1]);
-        reader = err[0];
-    }
-    if (child == 0) {
-        ::execve(PLOVENT_BINARY, argv.data(), envp.data());
-        ::_exit(127);
-    }
-    run_outcome r;
-    auto started = std::chrono::steady_clock::now();
-    auto deadline = started + std::chrono::seconds(20);
-    bool terminated = false;
-    pollfd p{reader, POLLIN, 0};
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (terminate_after_ms > 0 && !terminated &&
-            std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(terminate_after_ms)) {
-            ::kill(child, SIGTERM);
-            terminated = true;
-        }
-        if (::poll(&p, 1, 100) <= 0) continue;
-        char buf[4096];
-        ssize_t n = ::read(reader, buf, sizeof buf);
-        if (n <= 0) break;  // end of file, or EIO once the terminal's last user left
-        r.output.append(buf, (std::size_t)n);
-    }
-    ::close(reader);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    program_run run{.arguments = args, .connect = in_terminal ? connection::terminal : connection::pipes};
+    run.environment = {"TERM=xterm-256color"};
+    run.environment.insert(run.environment.end(), env.begin(), env.end());
+    if (terminate_after_ms > 0) run.steps.push_back(signal_at(std::chrono::milliseconds(terminate_after_ms), SIGTERM));
+    program_result r = run_program(run);
+    if (!in_terminal) r.output = r.error;
     return r;
 }
 
 // Frames that tell themselves apart, all in the grey levels 0 to 63, so
 // each is seen through the program's own palette.
-std::uint8_t grey_picture_byte(int frame, int row, int column) { return (std::uint8_t)((7 * frame + row + 2 * column) % 64); }
-
-std::string grey_picture()
-{
-    std::string p(184320, '\0');
-    for (std::size_t n = 0; n < p.size(); ++n)
-        p[n] = (char)grey_picture_byte((int)(n / 15360), (int)(n % 15360 / 128), (int)(n % 128));
-    return p;
-}
-
-std::uint8_t grey(std::uint8_t level) { return (std::uint8_t)((level << 2) | (level >> 4)); }
+std::string grey_picture() { return make_picture(picture_bytes, grey_levels); }
 
 // Which picture frame a panel (at column left) shows in a picture: 0 to 11,
 // -1 when it is black, -2 when it is anything else.
@@ -114,7 +50,7 @@ int frame_in_panel(const rgb_screen& shown, int left)
         for (int y = 0; y < 120 && same; ++y)
             for (int x = 0; x < 128 && same; ++x) {
                 const std::uint8_t* c = at(left + x, y);
-                std::uint8_t v = grey(grey_picture_byte(k, y, x));
+                std::uint8_t v = eight_bit_level(picture_byte(k, y, x, grey_levels));
                 same = c[0] == v && c[1] == v && c[2] == v;
             }
         if (same) return k;
@@ -147,14 +83,14 @@ std::set<std::array<std::uint8_t, 3>> text_colours(const rgb_screen& shown, int 
 
 TEST(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
 {
-    scratch_folder folder;
+    temp_folder folder;
     std::string picture = folder.file("torus.pic");
-    { std::ofstream(picture, std::ios::binary) << grey_picture(); }
+    write_file(picture, grey_picture());
     std::string gif_path = folder.file("run.gif");
 
-    run_outcome run = run_plovent({picture, "a", "2", "Hello"},
+    program_result run = run_plovent({picture, "a", "2", "Hello"},
                                   {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path}, true);
-    ASSERT_EQ(run.status, 0) << run.output;
+    ASSERT_EQ(run.status(), 0) << run.output;
 
     gif_recording gif = read_gif(gif_path);
     ASSERT_TRUE(gif.read) << gif.error;
@@ -185,19 +121,19 @@ TEST(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
         EXPECT_TRUE(d == 16 || d == 17) << "frame " << i << ": " << d;
     }
     EXPECT_EQ(gif.frames.back().delay_cs, 0);
-    EXPECT_EQ(gif.total_delay_cs(), vpc::ticks_to_centiseconds(24 * 3));
+    EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(24 * 3));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"run.gif", "torus.pic"}));
 }
 
 TEST(RecordingRun, AnUnwritableRecordingEndsTheProgramBeforeItStarts)
 {
-    scratch_folder folder;
+    temp_folder folder;
     std::string picture = folder.file("torus.pic");
-    { std::ofstream(picture, std::ios::binary) << grey_picture(); }
+    write_file(picture, grey_picture());
     std::string gif_path = folder.file("missing/run.gif");
 
-    run_outcome run = run_plovent({picture, "a", "1"}, {"PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path}, false);
-    EXPECT_EQ(run.status, 3);
+    program_result run = run_plovent({picture, "a", "1"}, {"PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path}, false);
+    EXPECT_EQ(run.status(), 3);
     EXPECT_EQ(run.output, "plovent: cannot record to " + gif_path + ": No such file or directory\n");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"torus.pic"});
 }
@@ -209,13 +145,13 @@ TEST(RecordingRun, ARunEndedByASignalLeavesAFinishedGifOrNone)
     // finished up to the last tick seen. Should it come in the middle of a
     // frame, the file is thrown away. Never a broken GIF, never a stray
     // temporary file.
-    scratch_folder folder;
+    temp_folder folder;
     std::string picture = folder.file("torus.pic");
-    { std::ofstream(picture, std::ios::binary) << grey_picture(); }
+    write_file(picture, grey_picture());
     std::string gif_path = folder.file("cut.gif");
 
-    run_outcome run = run_plovent({picture}, {"PLOVENT_DISPLAY=none", "PLOVENT_RECORD=" + gif_path}, true, 600);
-    EXPECT_EQ(run.signal, SIGTERM) << run.status << " " << run.output;
+    program_result run = run_plovent({picture}, {"PLOVENT_DISPLAY=none", "PLOVENT_RECORD=" + gif_path}, true, 600);
+    EXPECT_EQ(run.signal, SIGTERM) << run.status() << " " << run.output;
     std::vector<std::string> names = folder.names();
     if (names.size() == 2u) {
         EXPECT_EQ(names, (std::vector<std::string>{"cut.gif", "torus.pic"}));

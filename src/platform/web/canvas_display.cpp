@@ -5,7 +5,7 @@
 
 #include <emscripten.h>
 
-#include "platform/host/frontends/screen_pixels.h"
+#include "platform/virtual_pc/frontends/screen_pixels.h"
 
 namespace {
 
@@ -15,24 +15,24 @@ EM_JS(void, page_show_screen, (const std::uint8_t* rgba, int bytes, double tick)
 
 EM_JS(void, page_graphics, (int on), { Module.page.graphics(on != 0); });
 
-class canvas_display final : public vpc::display {
+class canvas_display final : public virtual_pc::display {
 public:
     void enter_graphics() override { page_graphics(1); }
     void leave_graphics() override { page_graphics(0); }
-    void present(const vpc::screen_view& screen) override
+    void present(const virtual_pc::screen_view& screen) override
     {
-        vpc::screen_to_rgba(screen, pixels_);
+        virtual_pc::screen_to_rgba(screen, pixels_);
         page_show_screen(pixels_.data(), (int)pixels_.size(), (double)screen.tick);
     }
 
 private:
-    vpc::rgba_screen pixels_{};
+    virtual_pc::rgba_screen pixels_{};
 };
 
 }  // namespace
 
-namespace vpc {
+namespace virtual_pc {
 
 std::unique_ptr<display> make_canvas_display() { return std::make_unique<canvas_display>(); }
 
-}  // namespace vpc
+}  // namespace virtual_pc

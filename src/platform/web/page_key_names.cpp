@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/host/font/cp437.h"
+#include "platform/virtual_pc/text/cp437.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 struct named {
@@ -53,4 +53,4 @@ std::optional<pc_key> pc_key_of_page_key(std::string_view key_name, key_modifier
     return pc_character_key(c, {false, mods.ctrl, mods.alt});
 }
 
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/host/frontends/pc_keys.h"
+#include "platform/virtual_pc/frontends/pc_keys.h"
 
-namespace vpc {
+namespace virtual_pc {
 
 // None for keys that give the PC nothing by themselves (Shift, Control,
 // Alt, Caps Lock, dead keys, ...).
 std::optional<pc_key> pc_key_of_page_key(std::string_view key_name, key_modifiers mods);
 
-}  // namespace vpc
+}  // namespace virtual_pc

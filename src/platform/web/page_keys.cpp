@@ -20,16 +20,16 @@ EM_JS(int, page_next_key, (char* name, int size), {
     return (k.shift ? 1 : 0) | (k.ctrl ? 2 : 0) | (k.alt ? 4 : 0);
 });
 
-class page_keys final : public vpc::key_source {
+class page_keys final : public virtual_pc::key_source {
 public:
-    void poll(vpc::key_sink& sink) override
+    void poll(virtual_pc::key_sink& sink) override
     {
         char name[longest_key_name];
         for (int bits; (bits = page_next_key(name, sizeof name)) >= 0;) {
-            vpc::key_modifiers mods{(bits & shift_bit) != 0, (bits & ctrl_bit) != 0, (bits & alt_bit) != 0};
-            auto key = vpc::pc_key_of_page_key(name, mods);
+            virtual_pc::key_modifiers mods{(bits & shift_bit) != 0, (bits & ctrl_bit) != 0, (bits & alt_bit) != 0};
+            auto key = virtual_pc::pc_key_of_page_key(name, mods);
             if (!key) continue;
-            if (vpc::is_break_key(*key)) sink.raise_break();
+            if (virtual_pc::is_break_key(*key)) sink.raise_break();
             else sink.push_key(key->character, key->scan_code);
         }
     }
@@ -37,8 +37,8 @@ public:
 
 }  // namespace
 
-namespace vpc {
+namespace virtual_pc {
 
 std::unique_ptr<key_source> make_page_keys() { return std::make_unique<page_keys>(); }
 
-}  // namespace vpc
+}  // namespace virtual_pc

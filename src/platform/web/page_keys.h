@@ -2,10 +2,10 @@
 #pragma once
 #include <memory>
 
-#include "platform/host/display.h"
+#include "platform/virtual_pc/machine/display.h"
 
-namespace vpc {
+namespace virtual_pc {
 
 std::unique_ptr<key_source> make_page_keys();
 
-}  // namespace vpc
+}  // namespace virtual_pc

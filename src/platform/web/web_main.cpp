@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "control/program.h"
-#include "platform/host/font/cp437.h"
-#include "platform/host/machine.h"
-#include "platform/host/recorder/gif_recorder.h"
+#include "platform/virtual_pc/text/cp437.h"
+#include "platform/virtual_pc/machine/machine.h"
+#include "platform/virtual_pc/recorder/gif_recorder.h"
 #include "platform/web/canvas_display.h"
 #include "platform/web/page_keys.h"
 
@@ -35,7 +35,7 @@ EM_ASYNC_JS(void, page_wait_for_good, (), { await new Promise(() => {}); });
 
 int main(int argc, char** argv)
 {
-    vpc::machine_setup setup;
+    virtual_pc::machine_setup setup;
     // Like the native build in a terminal: both standard streams are the
     // console, and the console's text goes to standard output, which the
     // page shows.
@@ -43,20 +43,20 @@ int main(int argc, char** argv)
     setup.stderr_is_console = true;
     setup.console_fd = 1;
     setup.console_is_terminal = true;
-    setup.displays.push_back(vpc::make_canvas_display());
+    setup.displays.push_back(virtual_pc::make_canvas_display());
     std::string error;
-    if (auto recorder = vpc::make_gif_recorder("plovent.gif", error)) setup.displays.push_back(std::move(recorder));
-    setup.key_sources.push_back(vpc::make_page_keys());
+    if (auto recorder = virtual_pc::make_gif_recorder("plovent.gif", error)) setup.displays.push_back(std::move(recorder));
+    setup.key_sources.push_back(virtual_pc::make_page_keys());
     setup.exit = end_run;
 
     // The program sees its arguments as a DOS program does, in CP437; the
     // picture name stays as given, since it names one of the page's files.
     static std::vector<std::string> arguments;
     static std::vector<char*> pointers;
-    for (int i = 0; i < argc; ++i) arguments.emplace_back(i >= 2 ? vpc::utf8_to_cp437(argv[i]) : std::string(argv[i]));
+    for (int i = 0; i < argc; ++i) arguments.emplace_back(i >= 2 ? virtual_pc::utf8_to_cp437(argv[i]) : std::string(argv[i]));
     for (auto& a : arguments) pointers.push_back(a.data());
     pointers.push_back(nullptr);
 
-    vpc::start_machine(std::move(setup));
+    virtual_pc::start_machine(std::move(setup));
     program_main(argc, pointers.data());
 }

@@ -1,0 +1,135 @@
+// The built plovent as a user runs it: with pipes and no terminal, and in a
+// pseudo-terminal of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "temp_folder.h"
+#include "test_picture.h"
+
+namespace {
+
+using namespace plovent_test;
+
+struct binary_options {
+    std::vector<std::string> args;
+    std::vector<std::string> env;  // NAME=value, on top of a clean environment
+    std::string standard_input;
+    bool in_terminal = false;
+};
+
+program_result run_binary(const binary_options& o)
+{
+    std::vector<std::string> env{"TERM=xterm-256color"};
+    env.insert(env.end(), o.env.begin(), o.env.end());
+    return run_program({.arguments = o.args,
+                        .environment = env,
+                        .connect = o.in_terminal ? connection::terminal : connection::pipes,
+                        .standard_input = o.standard_input});
+}
+
+const std::string usage_lf =
+    "Display must be on a IBM VGA(MCGA) or equivalent display.\n"
+    "The file name to be written must be on the\n"
+    "command line. The command line format is:\n"
+    " <prog name> <picture name> <mode> <program loops> <Screen text>\n"
+    "If mode is a, program will loop 12 times and end\n"
+    "If loop number is not entered 12 are assumed\n"
+    "On program exit env = ESC=2, K/B=1, Error=3, Loop cnt=0\n"
+    "Version 6.0\n";
+
+class Binary : public testing::Test {
+protected:
+    void SetUp() override { write_file(picture, make_picture()); }
+    temp_folder folder;
+    std::string picture = folder.file("anim.raw");
+};
+
+TEST_F(Binary, WithoutATerminalTheConsoleIsStandardOutput)
+{
+    program_result r = run_binary({});
+    EXPECT_EQ(r.status(), 3);
+    EXPECT_EQ(r.output, usage_lf);
+    EXPECT_EQ(r.error, "");
+
+    r = run_binary({.args = {"missing.raw"}});
+    EXPECT_EQ(r.status(), 3);
+    EXPECT_EQ(r.error, "Can't open \"missing.raw\" for input\n");
+    EXPECT_EQ(r.output, usage_lf);
+}
+
+TEST_F(Binary, TooLittleMemoryWhateverTheArguments)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"?"}, {picture, "a", "1"}}) {
+        program_result r = run_binary({.args = args, .env = {"PLOVENT_MEMORY=200"}});
+        EXPECT_EQ(r.status(), 3);
+        EXPECT_EQ(r.output, "PC Memory is not large enough for program buffers\n");
+        EXPECT_EQ(r.error, "");
+    }
+}
+
+TEST_F(Binary, ABadSettingIsOneLineOnStandardErrorAndNothingElse)
+{
+    for (std::string setting : {"PLOVENT_MEMORY=lots", "PLOVENT_CLOCK=slow", "PLOVENT_DISPLAY=tv"}) {
+        SCOPED_TRACE(setting);
+        program_result r = run_binary({.args = {picture, "a", "1"}, .env = {setting}});
+        EXPECT_EQ(r.status(), 3);
+        EXPECT_EQ(r.output, "");
+        EXPECT_EQ(std::count(r.error.begin(), r.error.end(), '\n'), 1) << r.error;
+        EXPECT_NE(r.error.find(setting.substr(0, setting.find('='))), std::string::npos) << r.error;
+    }
+}
+
+TEST_F(Binary, RunsToItsEndWithPipes)
+{
+    const std::vector<std::string> quick = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual"};
+    const std::string captions = "      FAST                SLOW\nPlovent Quirasette\n";
+    struct pipe_case {
+        std::vector<std::string> args;
+        std::string keys;
+        int status;
+        std::string out;
+    };
+    const pipe_case cases[] = {
+        {{picture, "a", "3"}, "", 0, captions},
+        {{picture}, "x", 1, "x" + captions},  // the echo goes out at once, the captions at the end
+        {{picture}, "\033", 2, "\033" + captions},
+        {{picture}, "\003", 1, captions},
+    };
+    for (const pipe_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        program_result r = run_binary({.args = c.args, .env = quick, .standard_input = c.keys});
+        EXPECT_EQ(r.status(), c.status) << r.error;
+        EXPECT_EQ(r.output, c.out);
+    }
+}
+
+TEST_F(Binary, InATerminalMessagesReachItAsCharactersOnly)
+{
+    // An escape sequence in a file name is shown, never obeyed.
+    program_result r = run_binary({.args = {"bad\x1b[2Jname"}, .env = {"PLOVENT_DISPLAY=none"}, .in_terminal = true});
+    EXPECT_EQ(r.status(), 3);
+    EXPECT_EQ(r.output.find("\x1b"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Version 6.0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("for input"), std::string::npos) << r.output;
+}
+
+TEST_F(Binary, RecordingNeverReplacesThePictureFile)
+{
+    const std::string link = folder.file("link.raw");
+    std::filesystem::create_symlink(picture, link);
+    for (const std::string& record : {picture, link}) {
+        SCOPED_TRACE(record);
+        program_result r = run_binary({.args = {picture, "a", "1"},
+                                   .env = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + record}});
+        EXPECT_EQ(r.status(), 3);
+        EXPECT_NE(r.error.find("picture file"), std::string::npos) << r.error;
+        EXPECT_EQ(read_file(picture), make_picture());
+    }
+}
+
+}  // namespace
