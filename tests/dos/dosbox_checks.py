@@ -6,10 +6,13 @@ Windowed checks run DOSBox on an Xvfb of their own, type keys into it and
 read its screenshots.
 """
 import argparse
+import fcntl
 import os
+import select
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 from dosbox_harness import SKIP, Session, VirtualDisplay, Window, skip_unless
@@ -125,6 +128,74 @@ def check_memory(check):
         check.expect_equal(s.status(tag), 3, "status of PLOVENT %s" % arguments)
         check.expect_equal(s.read("O_%s.TXT" % tag), MEMORY_MESSAGE, "standard output of PLOVENT %s" % arguments)
     s.cleanup()
+
+
+def run_native_in_terminal(native, arguments, stdout_path, timeout=30):
+    """Runs the native plovent with a pseudo-terminal as its controlling
+    terminal, standard input and standard error, and standard output
+    redirected to stdout_path. Returns (status, what the terminal got)."""
+    master, slave = os.openpty()
+    environment = dict(os.environ, PLOVENT_DISPLAY="none", TERM="xterm")
+    with open(stdout_path, "wb") as out:
+        process = subprocess.Popen([native] + arguments, stdin=slave, stdout=out, stderr=slave,
+                                   start_new_session=True, env=environment,
+                                   preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    shown = b""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if select.select([master], [], [], 0.1)[0]:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the terminal is gone with the program
+                break
+            if not chunk:
+                break
+            shown += chunk
+        elif process.poll() is not None:
+            break
+    os.close(master)
+    try:
+        status = process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise AssertionError("the native plovent did not end")
+    return status, shown
+
+
+def check_redirected_usage(check):
+    """Direct console output goes to standard output, as DOS 2 and later
+    send it: with standard output redirected the usage lines are in the
+    file, while the Can't open line (standard error) stays on the screen.
+    The native plovent, in a terminal with its standard output redirected,
+    does the same."""
+    s = check.session()
+    s.command("CLS")
+    s.run_and_record("PLOVENT.COM NOSUCH >OUT.TXT", "D")
+    s.command("PROBE.COM S >V_D.TXT")
+    s.run()
+    cannot_open = 'Can\'t open "NOSUCH" for input'
+    check.expect_equal(s.status("D"), 3, "status of PLOVENT NOSUCH >OUT.TXT")
+    dos_file = s.read("OUT.TXT")
+    check.expect_equal(dos_file.decode("ascii").split("\r\n"), USAGE + [""], "OUT.TXT")
+    screen = screen_lines(s, "V_D.TXT")
+    check.expect_equal(screen[:2], [cannot_open, ""], "screen after PLOVENT NOSUCH >OUT.TXT")
+    s.cleanup()
+
+    if not check.options.native:
+        return
+    with tempfile.TemporaryDirectory(prefix="plovent-native-") as folder:
+        out_path = os.path.join(folder, "out.txt")
+        status, shown = run_native_in_terminal(check.options.native, ["NOSUCH"], out_path)
+        with open(out_path, "rb") as f:
+            native_file = f.read()
+    check.expect_equal(status, 3, "status of the native plovent NOSUCH >out.txt")
+    check.expect_equal(native_file, dos_file.replace(b"\r\n", b"\n"),
+                       "the native plovent's standard output, against DOS's OUT.TXT in host line ends")
+    terminal_text = shown.decode("utf-8", "replace")
+    check.expect(cannot_open in terminal_text, "the terminal did not show %r: %r" % (cannot_open, terminal_text))
+    check.expect(not any(line in terminal_text for line in USAGE),
+                 "the terminal showed usage lines: %r" % terminal_text)
 
 
 def check_auto_cycles(check):
@@ -413,6 +484,7 @@ CHECKS = {
     "memory": check_memory,
     "auto_cycles": check_auto_cycles,
     "redirected_captions": check_redirected_captions,
+    "redirected_usage": check_redirected_usage,
     "start_up": check_start_up,
     "versions": check_dos_versions,
     "key_escape": key_check(["Escape"], 2),
@@ -429,6 +501,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--virtual-pc", help="the tool that runs the native build's virtual PC")
+    parser.add_argument("--native", help="the native plovent, to compare with")
     options = parser.parse_args()
     skip_unless("dosbox")
     check = Check(options)

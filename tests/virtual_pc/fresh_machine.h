@@ -15,6 +15,7 @@ inline void fresh_machine(unsigned memory_kib = 640, std::int32_t start_tick = 1
     setup.clock = virtual_pc::clock_kind::virtual_ticks;
     setup.start_tick = start_tick;
     setup.console_fd = -1;
+    setup.stdout_is_console = true;  // so 06h output reaches the console (the teletype in mode 13h)
     virtual_pc::start_machine(std::move(setup));
 }
 

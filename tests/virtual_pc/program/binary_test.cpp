@@ -2,8 +2,13 @@
 // pseudo-terminal of its own.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,6 +65,73 @@ TEST_F(Binary, WithoutATerminalTheConsoleIsStandardOutput)
     EXPECT_EQ(r.status(), 3);
     EXPECT_EQ(r.error, "Can't open \"missing.raw\" for input\n");
     EXPECT_EQ(r.output, usage_lf);
+}
+
+// The settings the program reads: each variable's name stands alone as a
+// string in the one place that reads them.
+std::vector<std::string> settings_read()
+{
+    std::ifstream source(PLOVENT_SETTINGS_SOURCE);
+    std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    const std::regex variable("\"(PLOVENT_[A-Z0-9_]+)\"");
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), variable); m != std::sregex_iterator(); ++m)
+        if (std::find(names.begin(), names.end(), (*m)[1].str()) == names.end()) names.push_back((*m)[1].str());
+    return names;
+}
+
+TEST_F(Binary, HelpTellsHowToUseTheNativeProgramOnStandardOutput)
+{
+    std::vector<std::string> settings = settings_read();
+    ASSERT_GE(settings.size(), 5u);
+    const std::vector<std::vector<std::string>> ways = {
+        {"--help"}, {"-h"}, {"--help", picture, "a", "1"},
+    };
+    for (const auto& args : ways) {
+        SCOPED_TRACE(args.size() == 1 ? args[0] : args[0] + " with more arguments");
+        // A bad setting does not stand in the way of the help.
+        program_result r = run_binary({.args = args, .env = {"PLOVENT_MEMORY=lots"}});
+        EXPECT_EQ(r.status(), 0);
+        EXPECT_EQ(r.error, "");
+        EXPECT_TRUE(r.output.starts_with("Usage: plovent PICTURE [MODE [LOOPS [TEXT]]]\n")) << r.output;
+        for (const std::string& name : settings) EXPECT_NE(r.output.find(name + "="), std::string::npos) << name;
+        for (std::string fact : {"Keys:", "Escape", "Exit status:", "  3  an error", "share/plovent",
+                                 "demo.pic", "PLOVENT.COM", "plovent-pack"})
+            EXPECT_NE(r.output.find(fact), std::string::npos) << fact;
+    }
+}
+
+TEST_F(Binary, VersionIsTheProjectsOne)
+{
+    program_result r = run_binary({.args = {"--version"}});
+    EXPECT_EQ(r.status(), 0);
+    EXPECT_EQ(r.output, std::string("plovent ") + PLOVENT_PROJECT_VERSION + "\n");
+    EXPECT_EQ(r.error, "");
+}
+
+TEST_F(Binary, HelpThatCannotBeWrittenIsAnError)
+{
+    for (std::string option : {"--help", "--version"}) {
+        std::string command = plovent_binary() + " " + option + " >/dev/full 2>/dev/null";
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << option << ": " << status;
+    }
+}
+
+TEST_F(Binary, TheDosUsageIsUnchangedBesideTheNativeOptions)
+{
+    // Only the exact options are native: anything else is a picture name.
+    for (std::string name : {"?", "?help", "?-h"}) {
+        program_result r = run_binary({.args = {name}});
+        EXPECT_EQ(r.status(), 3) << name;
+        EXPECT_EQ(r.output, usage_lf) << name;
+    }
+    for (std::string name : {"--HELP", "-help", "--versions"}) {
+        program_result r = run_binary({.args = {name}});
+        EXPECT_EQ(r.status(), 3) << name;
+        EXPECT_EQ(r.error, "Can't open \"" + name + "\" for input\n") << name;
+        EXPECT_EQ(r.output, usage_lf) << name;
+    }
 }
 
 TEST_F(Binary, TooLittleMemoryWhateverTheArguments)

@@ -111,13 +111,33 @@ TEST(PictureFile, NamesThatCannotBeOpenedGiveTheMessageThenUsage)
     }
 }
 
-TEST(PictureFile, RedirectedStreamsTakeTheirMessagesWhileTheUsageStaysOnTheConsole)
+TEST(PictureFile, RedirectedStreamsTakeTheirMessagesAndTheUsageGoesWhereStandardOutputGoes)
 {
-    run_result r = run_plovent({.args = {"gone.raw"}, .stdout_is_console = false, .stderr_is_console = false});
-    EXPECT_EQ(r.exit_status, 3) << r.summary();
-    EXPECT_EQ(r.stderr_file, "Can't open \"gone.raw\" for input\n");  // the host's line end
-    EXPECT_EQ(r.stdout_file, "");
-    EXPECT_EQ(r.console, usage_text);
+    // Direct console output is written to standard output, as DOS 2 and
+    // later do: the console while standard output is the console, otherwise
+    // the file (with the host's line ends).
+    std::string usage_in_file = usage_text;
+    for (std::size_t at; (at = usage_in_file.find("\r\n")) != std::string::npos;) usage_in_file.erase(at, 1);
+    const std::string cannot_open = "Can't open \"gone.raw\" for input";
+    struct streams_case {
+        bool stdout_is_console, stderr_is_console;
+        std::string console, stdout_file, stderr_file;
+    };
+    for (const auto& c : std::vector<streams_case>{
+             {false, false, "", usage_in_file, cannot_open + "\n"},
+             {false, true, cannot_open + "\r\n", usage_in_file, ""},
+             {true, false, usage_text, "", cannot_open + "\n"},
+         }) {
+        SCOPED_TRACE(testing::Message() << "standard output " << (c.stdout_is_console ? "console" : "file")
+                                        << ", standard error " << (c.stderr_is_console ? "console" : "file"));
+        run_result r = run_plovent({.args = {"gone.raw"},
+                                    .stdout_is_console = c.stdout_is_console,
+                                    .stderr_is_console = c.stderr_is_console});
+        EXPECT_EQ(r.exit_status, 3) << r.summary();
+        EXPECT_EQ(r.console, c.console);
+        EXPECT_EQ(r.stdout_file, c.stdout_file);
+        EXPECT_EQ(r.stderr_file, c.stderr_file);
+    }
 
     run_result memory = run_plovent({.memory_kib = 100, .stdout_is_console = false});
     EXPECT_EQ(memory.stdout_file, "PC Memory is not large enough for program buffers\n");

@@ -205,9 +205,7 @@ void terminal_display::send(std::string_view bytes)
     if (write_terminal(fd_, bytes) == io_result::gone) {
         // The terminal is gone: the key poll raises the break to end the run.
         if (keys_) keys_->mark_gone();
-        return;
     }
-    bytes_written_ += bytes.size();
 }
 
 }  // namespace virtual_pc

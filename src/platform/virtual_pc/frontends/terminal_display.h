@@ -41,8 +41,7 @@ public:
     // Draws the last screen again if the terminal was resized since.
     void redraw_if_resized();
 
-    // For measurements: bytes written and screens rendered so far.
-    std::size_t bytes_written() const { return bytes_written_; }
+    // For measurements: screens rendered so far.
     std::size_t renders() const { return renders_; }
 
 private:
@@ -69,7 +68,7 @@ private:
     // The last screen, to draw again after a resize.
     std::optional<screen_copy> last_screen_;
     std::string frame_;
-    std::size_t bytes_written_ = 0, renders_ = 0;
+    std::size_t renders_ = 0;
 };
 
 }  // namespace virtual_pc

@@ -18,6 +18,13 @@ public:
     bool gone() const { return gone_; }
     void mark_gone() { gone_ = true; }
 
+    // For start-up queries: while set, what the terminal sends is read as
+    // its reply where it could also be a key, and the replies are kept
+    // (terminal_key_decoder::awaiting_reply). Keys typed meanwhile are
+    // still keys.
+    void awaiting_reply(bool awaiting) { decoder_.awaiting_reply(awaiting); }
+    std::vector<std::string> take_replies() { return decoder_.take_replies(); }
+
 private:
     using clock = std::chrono::steady_clock;
     int fd_;

@@ -1,5 +1,5 @@
-// The console device (DOS's CON): where 06h, and standard output or error
-// when they are the console, put their text. In a text mode it is the host
+// The console device (DOS's CON): where standard output and error put
+// their text (06h's included) when they are the console. In a text mode it is the host
 // terminal (or, with no terminal, a host file); in mode 13h it is the BIOS
 // teletype drawing into video memory.
 #pragma once

@@ -10,7 +10,6 @@ namespace virtual_pc {
 class host_text_file {
 public:
     explicit host_text_file(int fd = -1) : fd_(fd) {}
-    void set_fd(int fd) { fd_ = fd; }
     int fd() const { return fd_; }
 
     void write(std::string_view dos_text);

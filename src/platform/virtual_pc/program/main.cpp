@@ -12,6 +12,7 @@
 #include "platform/virtual_pc/frontends/frontends.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/stream_keys.h"
+#include "platform/virtual_pc/program/native_options.h"
 #include "platform/virtual_pc/program/settings.h"
 #include "platform/virtual_pc/recorder/gif_recorder.h"
 #include "platform/virtual_pc/text/cp437.h"
@@ -49,6 +50,8 @@ bool same_file(const std::string& a, const std::string& b)
 
 int main(int argc, char** argv)
 {
+    if (std::optional<int> status = virtual_pc::answer_native_option(argc, argv)) return *status;
+
     std::string error;
     virtual_pc::settings config = virtual_pc::read_settings(error);
     if (!error.empty()) refuse(error);

@@ -2,13 +2,12 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/virtual_pc/services/bios_clock.h"
+
 namespace virtual_pc {
 
-// The PC's timer runs at 1,193,180 Hz and the BIOS counts a tick every
-// 65,536 of its counts: a tick is 65,536 / 1,193,180 s = 6,553,600 /
-// 1,193,180 cs, about 5.4925 cs.
-inline constexpr std::int64_t timer_hz = 1'193'180;
-inline constexpr std::int64_t timer_counts_per_tick = 65'536;
+// A tick is timer_counts_per_tick / timer_hz s = 6,553,600 / 1,193,180 cs,
+// about 5.4925 cs.
 
 // The largest delay one GIF frame can carry: a 16-bit count of centiseconds.
 inline constexpr std::int64_t longest_gif_delay = 65'535;

@@ -9,7 +9,9 @@ namespace virtual_pc {
 
 // The PC's timer runs at 1,193,180 Hz and the BIOS counts one tick every
 // 65,536 of its cycles: about 18.2065 ticks a second.
-inline constexpr double ticks_per_second = 1193180.0 / 65536.0;
+inline constexpr std::int64_t timer_hz = 1'193'180;
+inline constexpr std::int64_t timer_counts_per_tick = 65'536;
+inline constexpr double ticks_per_second = (double)timer_hz / (double)timer_counts_per_tick;
 // The BIOS goes back to 0 after 1,573,040 (1800B0h) ticks, at midnight.
 inline constexpr std::int32_t ticks_per_day = 0x1800B0;
 

@@ -31,7 +31,6 @@ void video_reset(std::uint8_t initial_mode)
     for (auto& c : cursors) c = {};
 }
 
-std::uint8_t current_mode() { return mode; }
 bool in_graphics() { return is_graphics(mode); }
 dac_registers& vga_dac() { return dac; }
 bool dac_changed() { return dac_dirty; }

@@ -17,8 +17,6 @@ struct text_cursor {
 
 void video_reset(std::uint8_t initial_mode);
 
-// The mode byte as INT 10h 0Fh returns it (bit 7 as it was set).
-std::uint8_t current_mode();
 // Mode 13h is in force: the console is the teletype and the displays show
 // video memory.
 bool in_graphics();

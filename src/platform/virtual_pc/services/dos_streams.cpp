@@ -2,7 +2,7 @@
 // Handle 1 or 2 is the console device when it is the host terminal (or, in
 // a test, the virtual console): its text goes to the console driver.
 // Otherwise it is a host file or pipe, and its text gets the host's line
-// ends.
+// ends. Direct console output goes to handle 1, wherever that is.
 #include "platform/virtual_pc/services/dos_streams.h"
 
 #include <string_view>
@@ -83,9 +83,14 @@ bool dos_is_device(int16_t handle)
     return h->is_console || virtual_pc::is_character_device(h->file.fd());
 }
 
-// 06h direct console output (DL = character, not FFh)
+// 06h direct console output (DL = character, not FFh). DOS 2 and later
+// write it to standard output, as they do 02h: the console while that is
+// the console device, the file or pipe it is redirected to otherwise.
 void dos_console_out(char c)
 {
     virtual_pc::pump();
-    virtual_pc::console_write(std::string_view(&c, 1));
+    virtual_pc::standard_handle& out = virtual_pc::handles[0];
+    std::string_view text(&c, 1);
+    if (out.is_console) virtual_pc::console_write(text);
+    else out.file.write(text);
 }
