@@ -61,7 +61,8 @@ gif_recording read_gif(const std::string& path)
 
     // Frames are drawn over what the one before left (disposal "do not
     // dispose"); the picture starts as background colour 0 of the map.
-    rgb_screen canvas(320 * 200 * 3, 0);
+    const int width = gif->SWidth, height = gif->SHeight;
+    rgb_screen canvas((std::size_t)width * height * 3, 0);
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         gif_frame f;
@@ -82,8 +83,8 @@ gif_recording read_gif(const std::string& path)
                 int index = image.RasterBits[y * f.width + x];
                 if (index == f.transparent || map == nullptr || index >= map->ColorCount) continue;
                 int px = f.left + x, py = f.top + y;
-                if (px >= 320 || py >= 200) continue;
-                std::size_t at = ((std::size_t)py * 320 + px) * 3;
+                if (px >= width || py >= height) continue;
+                std::size_t at = ((std::size_t)py * width + px) * 3;
                 canvas[at] = map->Colors[index].Red;
                 canvas[at + 1] = map->Colors[index].Green;
                 canvas[at + 2] = map->Colors[index].Blue;

@@ -8,7 +8,9 @@
 
 namespace recorder_test {
 
-using rgb_screen = std::vector<std::uint8_t>;  // 320 x 200 x (red, green, blue)
+// A picture row after row, each pixel red, green, blue: 320 x 200 for the
+// screen, the GIF's own size for what a GIF shows.
+using rgb_screen = std::vector<std::uint8_t>;
 
 struct gif_frame {
     int left = 0, top = 0, width = 0, height = 0;

@@ -195,6 +195,61 @@ TEST(GifRecorder, WritesOnlyWhatChangedWithTheGlobalMapWhereTheColoursAgree)
     }
 }
 
+// A 320 x 200 picture scaled to width x height, each pixel of the picture
+// taken from the screen pixel it covers (nearest below).
+rgb_screen scaled(const rgb_screen& screen, int width, int height)
+{
+    rgb_screen out((std::size_t)width * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                out[((std::size_t)y * width + x) * 3 + c] = screen[((std::size_t)(y * 200 / height) * 320 + x * 320 / width) * 3 + c];
+    return out;
+}
+
+TEST(GifRecorder, RecordsAtTheScreensShapeWhenAsked)
+{
+    // The whole screen, then a panel's change and a colour of its own, so
+    // that partial frames and local maps are scaled too; the areas start
+    // and end off the scale's grid (rows 7 to 126, columns 3 to 130).
+    std::vector<test_screen> screens{noise_screen(1)};
+    test_screen panel = screens.back();
+    panel.fill(3, 7, 128, 120, 40);
+    screens.push_back(panel);
+    test_screen own_colour = panel;
+    own_colour.set_colour(200, 63, 0, 63);
+    own_colour.fill(201, 151, 9, 7, 200);
+    screens.push_back(own_colour);
+
+    const virtual_pc::pixel_size sizes[] = {{320, 200}, {320, 240}, {640, 480}, {1600, 1200}};
+    for (const virtual_pc::pixel_size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        plovent_test::temp_folder folder;
+        std::string path = folder.file("shape.gif");
+        {
+            std::string error;
+            auto recorder = virtual_pc::make_gif_recorder(path, size, error);
+            ASSERT_NE(recorder, nullptr) << error;
+            for (std::size_t i = 0; i < screens.size(); ++i) recorder->present(screens[i].at((std::int64_t)i * 3));
+            EXPECT_TRUE(recorder->end_of_run(9));
+            recorder->shut_down();
+        }
+        gif_recording gif = read_gif(path);
+        ASSERT_TRUE(gif.read) << gif.error;
+        EXPECT_EQ(gif.width, size.width);
+        EXPECT_EQ(gif.height, size.height);
+        ASSERT_EQ(gif.frames.size(), screens.size());
+        for (std::size_t i = 0; i < screens.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            EXPECT_TRUE(gif.frames[i].shown == scaled(screens[i].shown(), size.width, size.height));
+        }
+        // Changes stay small: the panel's frame is about the panel's share.
+        EXPECT_LE(gif.frames[1].width * 320, 131 * size.width);
+        EXPECT_LE(gif.frames[1].height * 200, 121 * size.height);
+        EXPECT_TRUE(gif.frames[2].local_map);
+    }
+}
+
 TEST(GifRecorder, TakesItsNameOnlyWhenComplete)
 {
     plovent_test::temp_folder folder;
@@ -279,9 +334,10 @@ TEST(GifRecorder, AFailedWriteLeavesNoFileAndSaysSo)
         auto recorder = virtual_pc::make_gif_recorder(path, error);
         if (!recorder) ::_exit(2);
         for (int i = 0; i < 8; ++i) recorder->present(noise_screen((unsigned)i).at(i * 3));
-        recorder->end_of_run(24);
+        // The run's end says the recording failed, so the run can fail too.
+        const bool finished = recorder->end_of_run(24);
         recorder->shut_down();
-        ::_exit(0);
+        ::_exit(finished ? 1 : 0);
     }
     ::close(err_pipe[1]);
     std::string err;

@@ -164,4 +164,97 @@ TEST(RecordingRun, ARunEndedByASignalLeavesAFinishedGifOrNone)
     }
 }
 
+TEST(RecordingRun, AtTheScreensShapeEachPixelIsRepeatedToTheSize)
+{
+    // 640 x 480: columns doubled, rows two or three times (twelve for every
+    // five), so the recording looks like the 4:3 screen.
+    temp_folder folder;
+    std::string picture = folder.file("torus.pic");
+    write_file(picture, grey_picture());
+    std::string gif_path = folder.file("run.gif");
+    program_result run = run_plovent({picture, "a", "1", "Hello"},
+                                     {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path,
+                                      "PLOVENT_RECORD_SIZE=640x480"},
+                                     true);
+    ASSERT_EQ(run.status(), 0) << run.output;
+    gif_recording gif = read_gif(gif_path);
+    ASSERT_TRUE(gif.read) << gif.error;
+    EXPECT_EQ(gif.width, 640);
+    EXPECT_EQ(gif.height, 480);
+    ASSERT_EQ(gif.frames.size(), 1u + 12u);
+    // The last picture, row by row: recorded row y shows screen row
+    // y * 5 / 12, each screen pixel twice side by side.
+    const rgb_screen& shown = gif.frames[6].shown;
+    const std::uint8_t* first = &shown[0];
+    EXPECT_EQ(first[0], virtual_pc::dac_to_8bit(picture_byte(5, 0, 0, grey_levels)));
+    for (int y : {0, 2, 3, 5, 287, 479}) {
+        for (int x : {0, 1, 2, 255, 256, 639}) {
+            const std::uint8_t* c = &shown[((std::size_t)y * 640 + x) * 3];
+            const int row = y * 5 / 12, column = x / 2;
+            if (row < 120 && column < 128) {
+                EXPECT_EQ(c[0], virtual_pc::dac_to_8bit(picture_byte(5, row, column, grey_levels))) << x << "," << y;
+            }
+        }
+    }
+    // The captions stand where they do on the screen, 2.4 times as low.
+    auto any_red_in_rows = [&](int from, int to) {
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (shown[((std::size_t)y * 640 + x) * 3] == 255 && shown[((std::size_t)y * 640 + x) * 3 + 1] == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(any_red_in_rows(288, 307)) << "FAST and SLOW on screen rows 120 to 127";
+    EXPECT_FALSE(any_red_in_rows(0, 288));
+}
+
+TEST(RecordingRun, WithStandardOutputAsTheConsoleAScriptsRecordingHasItsCaptions)
+{
+    // From a script standard output is a file, and it takes the captions as
+    // on DOS; PLOVENT_STDOUT=console draws them on the screen instead and
+    // leaves the file alone.
+    temp_folder folder;
+    std::string picture = folder.file("torus.pic");
+    write_file(picture, grey_picture());
+    struct console_case {
+        const char* setting;
+        bool captions_drawn;
+        std::string standard_output;
+    } cases[] = {
+        {nullptr, false, "      FAST                SLOW\nHelloPlovent Quirasette\n"},
+        {"PLOVENT_STDOUT=auto", false, "      FAST                SLOW\nHelloPlovent Quirasette\n"},
+        {"PLOVENT_STDOUT=console", true, ""},
+    };
+    for (const console_case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "unset");
+        std::string gif_path = folder.file("run.gif");
+        program_run run{.arguments = {picture, "a", "1", "Hello"},
+                        .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path}};
+        if (c.setting) run.environment.push_back(c.setting);
+        program_result r = run_program(run);
+        ASSERT_EQ(r.status(), 0) << r.summary();
+        EXPECT_EQ(r.output, c.standard_output);
+        gif_recording gif = read_gif(gif_path);
+        ASSERT_TRUE(gif.read) << gif.error;
+        const bool drawn = !text_colours(gif.frames.back().shown, 184, 0, 320).empty();
+        EXPECT_EQ(drawn, c.captions_drawn);
+    }
+}
+
+TEST(RecordingRun, ARecordingThatFailsEndsTheRunWithTheErrorStatus)
+{
+    // The disk fills up while recording: the message as ever, no file, and
+    // status 3 where the program itself ended with 0.
+    temp_folder folder;
+    std::string picture = folder.file("torus.pic");
+    write_file(picture, grey_picture());
+    std::string gif_path = folder.file("full.gif");
+    program_result r = run_program({.arguments = {picture, "a", "2"},
+                                    .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual",
+                                                    "PLOVENT_RECORD=" + gif_path},
+                                    .file_size_limit = 30000});
+    EXPECT_EQ(r.status(), 3);
+    EXPECT_NE(r.error.find("plovent: recording to " + gif_path + " failed"), std::string::npos) << r.summary();
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"torus.pic"});
+}
+
 }  // namespace

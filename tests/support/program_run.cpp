@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +109,11 @@ bool make_pipe(int ends[2]) { return ::pipe2(ends, O_CLOEXEC) == 0; }
 [[noreturn]] void exec_program(const program_run& run)
 {
     for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+    if (run.file_size_limit > 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{(rlim_t)run.file_size_limit, (rlim_t)run.file_size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

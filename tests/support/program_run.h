@@ -63,6 +63,9 @@ struct program_run {
     // process id and the descriptor keys are typed into.
     std::function<void(pid_t, int input)> when_shown;
     std::chrono::milliseconds time_limit{20000};  // then it is killed
+    // Bytes a file of the program's may grow to (0: no limit); a write past
+    // it fails with EFBIG, as on a full disk.
+    long file_size_limit = 0;
 };
 
 struct program_result {

@@ -146,13 +146,16 @@ TEST_F(Binary, TooLittleMemoryWhateverTheArguments)
 
 TEST_F(Binary, ABadSettingIsOneLineOnStandardErrorAndNothingElse)
 {
-    for (std::string setting : {"PLOVENT_MEMORY=lots", "PLOVENT_CLOCK=slow", "PLOVENT_DISPLAY=tv"}) {
+    for (std::string setting : std::vector<std::string>{"PLOVENT_MEMORY=lots", "PLOVENT_CLOCK=slow", "PLOVENT_DISPLAY=tv",
+                                "PLOVENT_RECORD=" + folder.file("run.txt"), "PLOVENT_RECORD_SIZE=640x400",
+                                "PLOVENT_WINDOW=huge", "PLOVENT_STDOUT=file"}) {
         SCOPED_TRACE(setting);
         program_result r = run_binary({.args = {picture, "a", "1"}, .env = {setting}});
         EXPECT_EQ(r.status(), 3);
         EXPECT_EQ(r.output, "");
         EXPECT_EQ(std::count(r.error.begin(), r.error.end(), '\n'), 1) << r.error;
         EXPECT_NE(r.error.find(setting.substr(0, setting.find('='))), std::string::npos) << r.error;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("run.txt"))) << "nothing is recorded";
     }
 }
 
@@ -192,15 +195,18 @@ TEST_F(Binary, InATerminalMessagesReachItAsCharactersOnly)
 
 TEST_F(Binary, RecordingNeverReplacesThePictureFile)
 {
-    const std::string link = folder.file("link.raw");
-    std::filesystem::create_symlink(picture, link);
-    for (const std::string& record : {picture, link}) {
+    // A picture file under a .gif name, so that only the sameness stops it.
+    const std::string named_gif = folder.file("frames.gif");
+    write_file(named_gif, make_picture());
+    const std::string link = folder.file("link.gif");
+    std::filesystem::create_symlink(named_gif, link);
+    for (const std::string& record : {named_gif, link}) {
         SCOPED_TRACE(record);
-        program_result r = run_binary({.args = {picture, "a", "1"},
+        program_result r = run_binary({.args = {named_gif, "a", "1"},
                                    .env = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + record}});
         EXPECT_EQ(r.status(), 3);
         EXPECT_NE(r.error.find("picture file"), std::string::npos) << r.error;
-        EXPECT_EQ(read_file(picture), make_picture());
+        EXPECT_EQ(read_file(named_gif), make_picture());
     }
 }
 

@@ -44,8 +44,10 @@ public:
     // a second, in graphics mode only).
     virtual void present(const screen_view& screen) = 0;
     // The program is ending at this tick (after its last present): a
-    // recorder closes its last frame here.
-    virtual void end_of_run(std::int64_t /*tick*/) {}
+    // recorder closes its last frame and finishes its file here. False when
+    // what the display was making for the run failed (it says why when it
+    // shuts down); the run then ends with the error status.
+    virtual bool end_of_run(std::int64_t /*tick*/) { return true; }
     // Called on every way out of the program, normal or not, before the
     // process ends: give back whatever was taken (terminal modes, windows).
     // Must be safe to call more than once and from a fatal-signal handler's

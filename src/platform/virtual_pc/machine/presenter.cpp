@@ -82,9 +82,11 @@ void displays_leave_graphics()
     for (auto& d : shown_on) d->leave_graphics();
 }
 
-void displays_end_of_run()
+bool displays_end_of_run()
 {
-    for (auto& d : shown_on) d->end_of_run(elapsed_ticks());
+    bool all_done = true;
+    for (auto& d : shown_on) all_done = d->end_of_run(elapsed_ticks()) && all_done;
+    return all_done;
 }
 
 void displays_shut_down() noexcept

@@ -36,7 +36,8 @@ void present_first_screen();
 
 void displays_enter_graphics();
 void displays_leave_graphics();
-void displays_end_of_run();
+// False when a display's work for the run (a recording) failed.
+bool displays_end_of_run();
 void displays_shut_down() noexcept;
 
 }  // namespace virtual_pc

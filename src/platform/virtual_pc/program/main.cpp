@@ -62,7 +62,9 @@ int main(int argc, char** argv)
     virtual_pc::machine_setup setup;
     setup.memory_kib = config.memory_kib;
     setup.clock = config.clock;
-    setup.stdout_is_console = is_the_terminal(1, tty_fd);
+    // Redirected, standard output takes the text as on DOS, captions
+    // included; PLOVENT_STDOUT=console makes it the console all the same.
+    setup.stdout_is_console = config.stdout_is_console || is_the_terminal(1, tty_fd);
     setup.stderr_is_console = is_the_terminal(2, tty_fd);
     // The console is the controlling terminal; with none, standard output.
     setup.console_fd = have_terminal ? tty_fd : 1;
@@ -93,7 +95,7 @@ int main(int argc, char** argv)
         // animation being played.
         if (argc > 1 && same_file(config.record_path, argv[1]))
             refuse("PLOVENT_RECORD names the picture file " + std::string(argv[1]) + "; record into another file");
-        recorder = virtual_pc::make_gif_recorder(config.record_path, error);
+        recorder = virtual_pc::make_gif_recorder(config.record_path, config.record_size, error);
         if (!recorder) refuse(error);
     }
 

@@ -31,6 +31,31 @@ bool parse_kib(std::string_view text, unsigned& kib)
     return true;
 }
 
+// "WxH" with both numbers from 1 to 5 digits, no sign, no spaces.
+bool parse_size(std::string_view text, pixel_size& size)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto number = [](std::string_view digits, int& n) {
+        if (digits.empty() || digits.size() > 5) return false;
+        n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9') return false;
+            n = n * 10 + (c - '0');
+        }
+        return n > 0;
+    };
+    return number(text.substr(0, x), size.width) && number(text.substr(x + 1), size.height);
+}
+
+bool ends_in_gif(std::string_view path)
+{
+    if (path.size() < 4) return false;
+    std::string_view end = path.substr(path.size() - 4);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return end[0] == '.' && lower(end[1]) == 'g' && lower(end[2]) == 'i' && lower(end[3]) == 'f';
+}
+
 }  // namespace
 
 settings read_settings(std::string& error)
@@ -48,7 +73,51 @@ settings read_settings(std::string& error)
         }
     }
 
-    if (auto v = variable("PLOVENT_RECORD")) s.record_path = std::string(*v);
+    if (auto v = variable("PLOVENT_RECORD")) {
+        // A recording is always a GIF; a name that says otherwise is more
+        // likely a slip than a wish for a GIF under another name.
+        if (!ends_in_gif(*v)) {
+            error = "PLOVENT_RECORD must name a .gif file, not \"" + std::string(*v) + "\"";
+            return s;
+        }
+        s.record_path = std::string(*v);
+    }
+
+    // Recorded pictures: video memory as it is, or as the 4:3 screen shows
+    // it, each pixel repeated to the nearest whole pixel.
+    if (auto v = variable("PLOVENT_RECORD_SIZE")) {
+        pixel_size size;
+        const bool four_by_three = parse_size(*v, size) && size.width * 3 == size.height * 4;
+        if (!(size == video_memory_size || (four_by_three && size.width >= 320 && size.width <= max_record_width))) {
+            error = "PLOVENT_RECORD_SIZE must be 320x200, or a 4:3 size from 320x240 to " +
+                    std::to_string(max_record_width) + "x" + std::to_string(max_record_width * 3 / 4) +
+                    " such as 640x480, not \"" + std::string(*v) + "\"";
+            return s;
+        }
+        s.record_size = size;
+    }
+
+    if (auto v = variable("PLOVENT_WINDOW")) {
+        pixel_size size;
+        if (*v == "fullscreen") {
+            s.window.fullscreen = true;
+        } else if (parse_size(*v, size) && size.width <= max_window_side && size.height <= max_window_side) {
+            s.window.size = size;
+        } else {
+            error = "PLOVENT_WINDOW must be a size such as 1024x768 (at most " + std::to_string(max_window_side) +
+                    " a side) or fullscreen, not \"" + std::string(*v) + "\"";
+            return s;
+        }
+    }
+
+    if (auto v = variable("PLOVENT_STDOUT")) {
+        if (*v == "console") s.stdout_is_console = true;
+        else if (*v == "auto") s.stdout_is_console = false;
+        else {
+            error = "PLOVENT_STDOUT must be auto or console, not \"" + std::string(*v) + "\"";
+            return s;
+        }
+    }
 
     if (auto v = variable("PLOVENT_CLOCK")) {
         if (*v == "real") s.clock = clock_kind::real;

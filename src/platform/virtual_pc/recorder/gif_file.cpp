@@ -88,15 +88,16 @@ bool gif_file::failed(const char* what, int gif_error)
     return false;
 }
 
-bool gif_file::start(const dac_registers& global_map)
+bool gif_file::start(const dac_registers& global_map, const gif_scale& scale)
 {
     if (gif_ == nullptr) return false;
+    scale_ = scale;
     errno = 0;
     colour_map map(global_map);
     // Extensions need GIF89a; giflib writes 87a unless told.
     EGifSetGifVersion(gif_, true);
     // Colour resolution 6: the DAC's 6 bits a primary. Background index 0.
-    if (EGifPutScreenDesc(gif_, screen_width, screen_height, 6, 0, map.map) == GIF_ERROR)
+    if (EGifPutScreenDesc(gif_, scale_.size().width, scale_.size().height, 6, 0, map.map) == GIF_ERROR)
         return failed("the header", gif_->Error);
 
     // NETSCAPE2.0 application extension: sub-block 1, loop count 0 = for ever.
@@ -132,15 +133,22 @@ bool gif_file::put_frame(const screen_copy& screen, const rectangle& area, const
 
     std::unique_ptr<colour_map> map;
     if (local_map != nullptr) map = std::make_unique<colour_map>(*local_map);
-    if (EGifPutImageDesc(gif_, area.left, area.top, area.width, area.height, false,
-                         map ? map->map : nullptr) == GIF_ERROR)
+    const rectangle out = scale_.scaled(area);
+    if (EGifPutImageDesc(gif_, out.left, out.top, out.width, out.height, false, map ? map->map : nullptr) ==
+        GIF_ERROR)
         return failed("a frame", gif_->Error);
 
     // giflib masks the line it is given in place: hand it a copy.
-    GifPixelType line[screen_width];
-    for (int y = area.top; y < area.top + area.height; ++y) {
-        std::memcpy(line, screen.pixels.data() + y * screen_width + area.left, (std::size_t)area.width);
-        if (EGifPutLine(gif_, line, area.width) == GIF_ERROR) return failed("a frame", gif_->Error);
+    GifPixelType line[max_record_width];
+    const std::vector<int>& columns = scale_.source_columns();
+    for (int y = out.top; y < out.top + out.height; ++y) {
+        const std::uint8_t* row = screen.pixels.data() + scale_.source_row(y) * screen_width;
+        if (scale_.is_exact()) {
+            std::memcpy(line, row + out.left, (std::size_t)out.width);
+        } else {
+            for (int x = 0; x < out.width; ++x) line[x] = row[columns[(std::size_t)(out.left + x)]];
+        }
+        if (EGifPutLine(gif_, line, out.width) == GIF_ERROR) return failed("a frame", gif_->Error);
     }
     return true;
 }

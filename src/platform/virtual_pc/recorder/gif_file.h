@@ -9,6 +9,7 @@
 
 #include "native/output_file.h"
 #include "platform/virtual_pc/machine/screen_copy.h"
+#include "platform/virtual_pc/recorder/gif_scale.h"
 
 struct GifFileType;
 
@@ -24,10 +25,12 @@ public:
     gif_file(const gif_file&) = delete;
     gif_file& operator=(const gif_file&) = delete;
 
-    // The header: GIF89a, the screen, the global colour map (the DAC
-    // through 6 -> 8 bits), and the loop-forever application extension.
-    bool start(const dac_registers& global_map);
-    // One frame: area of screen (a full 320-wide screen) with its own
+    // The header: GIF89a, the picture's size, the global colour map (the
+    // DAC through 6 -> 8 bits), and the loop-forever application extension.
+    // Every frame is scaled to the picture's size as `scale` says.
+    bool start(const dac_registers& global_map, const gif_scale& scale = gif_scale());
+    // One frame: area of screen (a full 320-wide screen), recorded at the
+    // picture's scale, with its own
     // colour map when local_map is given, shown for delay_cs centiseconds
     // (at most longest_gif_delay), left in place for the next frame.
     bool put_frame(const screen_copy& screen, const rectangle& area, const dac_registers* local_map,
@@ -59,6 +62,7 @@ private:
     GifFileType* gif_ = nullptr;
     std::string buffer_;
     std::string error_;
+    gif_scale scale_;
 };
 
 }  // namespace virtual_pc

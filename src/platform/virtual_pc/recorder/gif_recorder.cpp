@@ -20,11 +20,11 @@ namespace {
 
 class gif_recorder final : public display {
 public:
-    explicit gif_recorder(std::unique_ptr<gif_file> file) : file_(std::move(file)) {}
+    gif_recorder(std::unique_ptr<gif_file> file, pixel_size size) : file_(std::move(file)), scale_(size) {}
     ~gif_recorder() override { shut_down(); }
 
     void present(const screen_view& screen) override;
-    void end_of_run(std::int64_t tick) override;
+    bool end_of_run(std::int64_t tick) override;
     void shut_down() override;
 
 private:
@@ -35,12 +35,18 @@ private:
         return ticks_to_centiseconds(last_tick_ - first_tick_);
     }
     void write_pending(std::int64_t delay_cs, const dac_registers& newest_dac);
+    void write_last_frame(std::int64_t tick);
+    // Gives the file its name, or throws it away when nothing was shown or
+    // a write failed.
+    void finish_file();
     void note_failure();
 
     std::unique_ptr<gif_file> file_;
+    gif_scale scale_;
     bool recording_ = true;  // false once the run ended or a write failed
     bool busy_ = false;      // inside a write: a signal now must not finish the file
-    bool finished_ = false;
+    bool file_done_ = false;  // committed or abandoned
+    bool shut_ = false;
     bool failed_ = false;
     bool started_ = false;       // the header is written
     int frames_written_ = 0;
@@ -80,7 +86,7 @@ void gif_recorder::present(const screen_view& screen)
     busy_ = false;
 }
 
-void gif_recorder::end_of_run(std::int64_t tick)
+void gif_recorder::write_last_frame(std::int64_t tick)
 {
     if (!recording_) return;
     busy_ = true;
@@ -92,10 +98,32 @@ void gif_recorder::end_of_run(std::int64_t tick)
     busy_ = false;
 }
 
+bool gif_recorder::end_of_run(std::int64_t tick)
+{
+    write_last_frame(tick);
+    finish_file();
+    return !failed_;
+}
+
+void gif_recorder::finish_file()
+{
+    if (file_done_) return;
+    busy_ = true;
+    if (failed_ || frames_written_ == 0) {
+        // Nothing was shown (the program ended before its screen), or the
+        // file is broken: leave no file.
+        file_->abandon();
+    } else if (!file_->commit()) {
+        failed_ = true;
+    }
+    file_done_ = true;
+    busy_ = false;
+}
+
 void gif_recorder::shut_down()
 {
-    if (finished_) return;
-    finished_ = true;
+    if (shut_) return;
+    shut_ = true;
     if (busy_) {
         // Shut down from inside a write: the file cannot be finished, so it
         // goes.
@@ -104,14 +132,10 @@ void gif_recorder::shut_down()
     }
     // No end of run (a signal ended the process): the last frame ends at
     // the last tick seen.
-    end_of_run(last_tick_);
-    if (failed_ || frames_written_ == 0) {
-        // Nothing was shown (the program ended before its screen), or the
-        // file is broken: leave no file.
-        file_->abandon();
-    } else if (!file_->commit()) {
-        failed_ = true;
-    }
+    write_last_frame(last_tick_);
+    finish_file();
+    // Said only now, once the screen (the terminal) has been given back, so
+    // the message stays to be read.
     if (failed_) std::fprintf(stderr, "plovent: %s\n", file_->error().c_str());
 }
 
@@ -122,7 +146,7 @@ void gif_recorder::write_pending(std::int64_t delay_cs, const dac_registers& new
         // program loads it once, right after the switch to mode 13h, and a
         // screen from before then is black, which any palette shows alike.
         global_map_ = newest_dac;
-        if (!file_->start(global_map_)) return note_failure();
+        if (!file_->start(global_map_, scale_)) return note_failure();
         started_ = true;
     }
     std::int64_t first_part = std::min(delay_cs, longest_gif_delay);
@@ -151,11 +175,16 @@ void gif_recorder::note_failure()
 
 }  // namespace
 
-std::unique_ptr<display> make_gif_recorder(const std::string& path, std::string& error)
+std::unique_ptr<display> make_gif_recorder(const std::string& path, pixel_size size, std::string& error)
 {
     auto file = gif_file::create(path, error);
     if (!file) return nullptr;
-    return std::make_unique<gif_recorder>(std::move(file));
+    return std::make_unique<gif_recorder>(std::move(file), size);
+}
+
+std::unique_ptr<display> make_gif_recorder(const std::string& path, std::string& error)
+{
+    return make_gif_recorder(path, video_memory_size, error);
 }
 
 }  // namespace virtual_pc
