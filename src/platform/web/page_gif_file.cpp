@@ -6,7 +6,6 @@
 //
 // path_ stays set while the page holds the unfinished GIF.
 #include <algorithm>
-#include <cstring>
 #include <emscripten.h>
 #include <vector>
 
@@ -52,9 +51,10 @@ gif_file::gif_file(std::string path, std::unique_ptr<native::output_file> out) :
 
 gif_file::~gif_file() { abandon(); }
 
-bool gif_file::start(const dac_registers& global_map)
+bool gif_file::start(const dac_registers& global_map, const gif_scale& scale)
 {
     if (path_.empty()) return false;
+    scale_ = scale;
     page_gif_start(eight_bit_colours(global_map).data(), dac_bytes);
     return true;
 }
@@ -64,12 +64,17 @@ bool gif_file::put_frame(const screen_copy& screen, const rectangle& area, const
 {
     if (path_.empty()) return false;
     // The page's encoder places every image at the top left: send the
-    // rectangle from there to the far corner of the changed area.
-    int width = area.left + area.width;
-    int height = area.top + area.height;
+    // rectangle from there to the far corner of the changed area, at the
+    // picture's scale.
+    rectangle scaled = scale_.scaled(area);
+    int width = scaled.left + scaled.width;
+    int height = scaled.top + scaled.height;
+    const std::vector<int>& columns = scale_.source_columns();
     std::vector<std::uint8_t> pixels((std::size_t)width * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + (std::size_t)y * width, screen.pixels.data() + y * screen_width, (std::size_t)width);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = screen.pixels.data() + scale_.source_row(y) * screen_width;
+        for (int x = 0; x < width; ++x) pixels[(std::size_t)y * width + x] = row[columns[x]];
+    }
     dac_registers rgb{};
     if (local_map != nullptr) rgb = eight_bit_colours(*local_map);
     page_gif_frame(pixels.data(), width, height, local_map ? rgb.data() : nullptr, dac_bytes,
