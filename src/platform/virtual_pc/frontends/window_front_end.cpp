@@ -63,7 +63,7 @@ bool shows_nothing(const char* driver)
 
 }  // namespace
 
-front_end make_window_front_end(const settings&, std::string& error)
+front_end make_window_front_end(const settings& config, std::string& error)
 {
 #ifdef __linux__
     // No display to open a window on (and SDL would try every video driver,
@@ -93,7 +93,7 @@ front_end make_window_front_end(const settings&, std::string& error)
         error = "the window display is not available: no windowing system answered";
         return {};
     }
-    auto screen = std::make_unique<window_display>(sdl_);
+    auto screen = std::make_unique<window_display>(sdl_, config.window);
     front_end out;
     out.keys = std::make_unique<window_keys>(sdl_, screen.get());
     out.screen = std::move(screen);
