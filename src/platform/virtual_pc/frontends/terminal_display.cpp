@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "native/signals.h"
 #include "platform/virtual_pc/frontends/terminal_io.h"
 #include "platform/virtual_pc/frontends/terminal_session.h"
 
@@ -26,11 +27,7 @@ constexpr std::string_view kitty_start = "\x1b_G";
 terminal_display::terminal_display(int fd, terminal_choice choice, std::shared_ptr<terminal_key_reader> keys)
     : fd_(fd), choice_(choice), keys_(std::move(keys))
 {
-    struct sigaction action{};
-    action.sa_handler = on_resize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, nullptr);
+    native::set_signal_handler(SIGWINCH, on_resize);
 }
 
 terminal_display::~terminal_display() { shut_down(); }
@@ -96,6 +93,12 @@ void terminal_display::present(const screen_view& screen)
         return;
     }
     show(screen);
+}
+
+void terminal_display::redraw_whole_screen()
+{
+    resized = 1;  // the size may have changed meanwhile too
+    redraw_if_resized();
 }
 
 void terminal_display::redraw_if_resized()

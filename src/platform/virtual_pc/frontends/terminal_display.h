@@ -40,6 +40,9 @@ public:
 
     // Draws the last screen again if the terminal was resized since.
     void redraw_if_resized();
+    // Clears the terminal and draws the whole last screen again (after the
+    // terminal was taken again).
+    void redraw_whole_screen();
 
     // For measurements: screens rendered so far.
     std::size_t renders() const { return renders_; }
