@@ -13,6 +13,8 @@ packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
 >>>>>>> main
 if [[ "${1:-}" == --test ]]; then
   packages+=(dosbox xvfb xdotool tmux imagemagick python3-unicorn lintian unzip)
+  # The web build and its page's tests in headless chromium.
+  packages+=(emscripten chromium nodejs)
 fi
 
 missing=()
@@ -25,6 +27,19 @@ if ((${#missing[@]})); then
   [[ $(id -u) -eq 0 ]] || sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [[ "${1:-}" == --test ]]; then
+  # The page's npm packages (its GIF encoder, puppeteer-core for its tests),
+  # exactly as package-lock.json has them; again only when the lock changed.
+  if ! command -v npm >/dev/null; then
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo=sudo
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends npm >/dev/null
+  fi
+  if ! cmp -s web/package-lock.json web/node_modules/.installed-lock.json; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock.json)
+  fi
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
