@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "platform/host/frontends/frontends.h"
+#include "platform/host/frontends/terminal_detection.h"
 #include "platform/host/frontends/terminal_display.h"
 #include "platform/host/frontends/terminal_session.h"
 
@@ -19,7 +20,7 @@ public:
 
     void poll(key_sink& sink) override
     {
-        if (!terminal_session::claimed()) return;
+        if (!screen_->in_graphics()) return;
         screen_->redraw_if_resized();
         reader_->poll(sink);
     }
@@ -54,9 +55,18 @@ front_end make_terminal_front_end(int console_fd, const settings& config, std::s
         error = "the terminal display needs a terminal";
         return {};
     }
-    terminal_choice choice = choose_terminal_output(read_terminal_identity(), forced);
+    terminal_detection detection = detect_terminal(config.terminal);
     auto reader = std::make_shared<terminal_key_reader>(console_fd);
-    auto screen = std::make_unique<terminal_display>(console_fd, choice, reader);
+    // Asked now, answered while the program starts. The Linux console
+    // shows sequences it does not know as text: it is asked only what
+    // every terminal answers.
+    bool graphics_queries = config.terminal.term.rfind("linux", 0) != 0;
+    if (terminal_session::claim(console_fd, terminal_session::use::answers))
+        reader->ask(terminal_queries(graphics_queries));
+    auto choose = [reader, identity = detection.identity, forced] {
+        return choose_terminal_output(identity, reader->finish_query(), forced);
+    };
+    auto screen = std::make_unique<terminal_display>(console_fd, terminal_choice{}, reader, detection.sequences, choose);
     front_end out;
     out.keys = std::make_unique<terminal_screen_keys>(reader, screen.get());
     out.screen = std::move(screen);

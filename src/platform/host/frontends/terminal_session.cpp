@@ -72,14 +72,49 @@ void on_fatal_signal(int sig)
 
 }  // namespace
 
+namespace {
+
+// The saved settings with what `how` turns off.
+termios taken(const termios& saved, use how)
+{
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (how == use::answers) return raw;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    // A screen is drawn with explicit cursor moves; text written while only
+    // the keys are taken keeps the terminal's own newline handling.
+    if (how == use::screen) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    return raw;
+}
+
+use claimed_for = use::answers;
+
+}  // namespace
+
 bool claim(int fd, use how)
 {
-    if (is_claimed) return true;
+    if (is_claimed) {
+        // Taken for the answers only: now for the keys or the screen.
+        if (claimed_for == use::answers && how != use::answers && fd == session.fd) {
+            claimed_for = how;
+            session.screen = how == use::screen;
+            termios raw = taken(session.saved, how);
+            ::tcsetattr(fd, TCSANOW, &raw);
+            if (session.screen) write_fully(fd, screen_enter, sizeof screen_enter - 1);
+        }
+        return true;
+    }
     termios current{};
     if (::tcgetattr(fd, &current) != 0) return false;
     session.fd = fd;
     session.saved = current;
     session.screen = how == use::screen;
+    claimed_for = how;
 
     struct sigaction action{};
     action.sa_handler = on_fatal_signal;
@@ -87,16 +122,7 @@ bool claim(int fd, use how)
     for (int s : guarded_signals) sigaddset(&action.sa_mask, s);
     for (int i = 0; i < guarded_count; ++i) sigaction(guarded_signals[i], &action, &session.previous[i]);
 
-    termios raw = current;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    // A screen is drawn with explicit cursor moves; text written while only
-    // the keys are taken keeps the terminal's own newline handling.
-    if (session.screen) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    termios raw = taken(current, how);
     is_claimed = 1;
     ::tcsetattr(fd, TCSADRAIN, &raw);
     if (session.screen) write_fully(fd, screen_enter, sizeof screen_enter - 1);
