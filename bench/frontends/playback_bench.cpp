@@ -1,11 +1,17 @@
 // Playback cost of the front ends: runs the built plovent on the real clock
-// in a pseudo-terminal (once per chafa output mode) and in a window under an
-// Xvfb of its own, for a while, then ends it with Escape, and prints the CPU
-// time it used, the bytes it wrote to the terminal per presented screen,
-// its peak memory and the time from start to the first presented screen.
+// in a pseudo-terminal (every terminal output mode at every terminal size,
+// side by side) and in a window under an Xvfb of its own, for a while, then
+// ends it with Escape, and prints the CPU time it used, the bytes it wrote
+// to the terminal per presented screen, its peak memory, the time from
+// exec to the first presented screen, and the pace: how many steps of the
+// animation (new fast panels) lasted other than 3 ticks.
 //
-//   frontends_bench [seconds] [picture] [columns x rows]
-//   (defaults: 60, the demo picture, 160x50; cells of 10 x 20 pixels)
+// The pseudo-terminal answers the start-up query as a terminal does (the
+// attributes, at once); the "silent" row is a terminal that answers
+// nothing, so the program waits out its deadline.
+//
+//   frontends_bench [seconds] [picture] [columns x rows ...]
+//   (defaults: 60, the demo picture, 80x24 160x50 240x67; cells of 10 x 20 pixels)
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -34,7 +40,11 @@ struct figures {
     long max_rss_kib = 0;
     std::size_t bytes = 0, screens = 0;
     int status = -1;
+    int steps = 0, off_pace = 0;  // screens 3 ticks apart, and those that were not
 };
+
+// One BIOS tick: 65,536 / 1,193,180 s.
+constexpr double tick_seconds = 65536.0 / 1193180.0;
 
 // Counts occurrences of a marker in a stream that arrives in pieces.
 struct marker_counter {
@@ -60,7 +70,8 @@ std::vector<char*> c_strings(std::vector<std::string>& v)
 
 int columns = 160, rows = 50;
 
-figures run_in_terminal(const std::string& binary, const std::string& picture, const std::string& mode, double seconds)
+figures run_in_terminal(const std::string& binary, const std::string& picture, const std::string& mode, double seconds,
+                        bool answers)
 {
     figures f;
     int master = -1;
@@ -82,6 +93,8 @@ figures run_in_terminal(const std::string& binary, const std::string& picture, c
     }
     marker_counter updates{"\x1b[?2026h"};
     marker_counter ends{"\x1b[?2026l"};
+    marker_counter asked{"\x1b[c"};
+    std::vector<double> screen_times;
     bool sent_escape = false;
     int status = 0;
     rusage usage{};
@@ -92,7 +105,17 @@ figures run_in_terminal(const std::string& binary, const std::string& picture, c
             ssize_t n = read(master, buf, sizeof buf);
             if (n > 0) {
                 f.bytes += static_cast<std::size_t>(n);
+                std::size_t before = updates.count;
                 updates.feed({buf, static_cast<std::size_t>(n)});
+                if (updates.count > before)
+                    screen_times.push_back(std::chrono::duration<double>(clock_type::now() - start).count());
+                std::size_t asked_before = asked.count;
+                asked.feed({buf, static_cast<std::size_t>(n)});
+                // A terminal with sixels and 256 registers answers at once.
+                if (answers && asked.count > asked_before) {
+                    constexpr std::string_view reply = "\x1b[?1;0;256S\x1b[?1;0;1024S\x1b[?62;4;22c";
+                    (void)!write(master, reply.data(), reply.size());
+                }
                 ends.feed({buf, static_cast<std::size_t>(n)});
                 if (f.first_screen_ms < 0 && ends.count > 0)
                     f.first_screen_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
@@ -115,6 +138,13 @@ figures run_in_terminal(const std::string& binary, const std::string& picture, c
     f.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
     f.max_rss_kib = usage.ru_maxrss;
     f.screens = updates.count;
+    // The pace: screens after the first two (the black screen, the
+    // captions) come once a step; a step of other than 3 ticks is off.
+    for (std::size_t i = 3; i < screen_times.size(); ++i) {
+        double ticks = (screen_times[i] - screen_times[i - 1]) / tick_seconds;
+        ++f.steps;
+        if (ticks < 2.5 || ticks > 3.5) ++f.off_pace;
+    }
     f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     return f;
 }
@@ -190,12 +220,12 @@ figures run_in_window(const std::string& binary, const std::string& picture, dou
     return f;
 }
 
-void print(const char* name, const figures& f)
+void print(const std::string& name, const std::string& size, const figures& f)
 {
     double per_screen = f.screens ? double(f.bytes) / f.screens : 0;
-    std::printf("%-8s %7.1f s %8.3f s %6.2f %%  %9.0f  %8zu %7.1f  %8ld KiB %4d\n", name, f.wall_seconds,
-                f.cpu_seconds, 100.0 * f.cpu_seconds / f.wall_seconds, per_screen, f.screens, f.first_screen_ms,
-                f.max_rss_kib, f.status);
+    std::printf("%-8s %-7s %7.1f s %8.3f s %6.2f %%  %9.0f  %8zu %7.1f  %8ld KiB %4d/%-4d %4d\n", name.c_str(),
+                size.c_str(), f.wall_seconds, f.cpu_seconds, 100.0 * f.cpu_seconds / f.wall_seconds, per_screen,
+                f.screens, f.first_screen_ms, f.max_rss_kib, f.off_pace, f.steps, f.status);
     std::fflush(stdout);
 }
 
@@ -205,13 +235,18 @@ int main(int argc, char** argv)
 {
     double seconds = argc > 1 ? std::atof(argv[1]) : 60;
     std::string picture = argc > 2 ? argv[2] : PLOVENT_DEMO_PICTURE;
-    if (argc > 3) std::sscanf(argv[3], "%dx%d", &columns, &rows);
+    std::vector<std::string> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(argv[i]);
+    if (sizes.empty()) sizes = {"80x24", "160x50", "240x67"};
     std::string binary = PLOVENT_BINARY;
-    std::printf("playback of %s for %.0f s, terminal %d x %d cells of 10 x 20 pixels\n", picture.c_str(), seconds,
-                columns, rows);
-    std::printf("%-8s %9s %10s %8s  %9s  %8s %7s  %12s %4s\n", "output", "wall", "cpu", "cpu", "bytes/scr",
-                "screens", "1st ms", "peak rss", "exit");
-    for (const char* mode : {"symbols", "sixels", "kitty", "iterm"})
-        print(mode, run_in_terminal(binary, picture, mode, seconds));
-    print("window", run_in_window(binary, picture, seconds));
+    std::printf("playback of %s for %.0f s a run, terminal cells of 10 x 20 pixels\n", picture.c_str(), seconds);
+    std::printf("%-8s %-7s %9s %10s %8s  %9s  %8s %7s  %12s %9s %4s\n", "output", "size", "wall", "cpu", "cpu",
+                "bytes/scr", "screens", "1st ms", "peak rss", "off pace", "exit");
+    for (const std::string& size : sizes) {
+        if (std::sscanf(size.c_str(), "%dx%d", &columns, &rows) != 2) continue;
+        for (const char* mode : {"symbols", "sixels", "kitty", "iterm"})
+            print(mode, size, run_in_terminal(binary, picture, mode, seconds, true));
+        print("silent", size, run_in_terminal(binary, picture, "symbols", seconds, false));
+    }
+    print("window", "", run_in_window(binary, picture, seconds));
 }

@@ -9,7 +9,7 @@ void terminal_key_reader::poll(key_sink& sink)
     if (!gone_) {
         std::string bytes;
         io_result r = read_terminal(fd_, bytes);
-        if (query_.open()) bytes = query_.filter(bytes);
+        if (query_.listening()) bytes = query_.filter(bytes);
         if (!bytes.empty()) {
             decoder_.feed(bytes);
             last_byte_ = clock::now();

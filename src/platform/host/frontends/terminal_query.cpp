@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/host/frontends/terminal_io.h"
@@ -13,6 +14,8 @@ namespace vpc {
 bool terminal_query::send(std::string_view queries)
 {
     reader_ = terminal_reply_reader{};
+    late_reader_ = terminal_reply_reader{};
+    late_ = false;
     open_ = write_terminal(fd_, queries) == io_result::ok;
     deadline_ = clock::now() + std::chrono::milliseconds(reply_deadline_ms);
     return open_;
@@ -20,18 +23,27 @@ bool terminal_query::send(std::string_view queries)
 
 void terminal_query::close_if_done(std::string& other)
 {
+    if (!open_) return;
     if (reader_.done() || clock::now() >= deadline_) {
         reader_.flush(other);
         open_ = false;
+        late_ = !reader_.done();
     }
 }
 
 std::string terminal_query::filter(std::string_view bytes)
 {
     std::string other;
-    if (!open_) return std::string(bytes);
-    reader_.feed(bytes, other);
-    close_if_done(other);
+    if (open_) {
+        reader_.feed(bytes, other);
+        close_if_done(other);
+        return other;
+    }
+    if (!late_) return std::string(bytes);
+    // Answers that missed the deadline: the output is decided, but they
+    // are still never keys.
+    late_reader_.feed(bytes, other, true);
+    if (late_reader_.done() || clock::now() >= deadline_ + std::chrono::milliseconds(late_reply_ms)) late_ = false;
     return other;
 }
 
@@ -48,19 +60,16 @@ std::string terminal_query::wait()
             if (read_terminal(fd_, bytes) == io_result::gone) open_ = false;
             reader_.feed(bytes, other);
         }
+        if (ready <= 0) deadline_ = std::min(deadline_, clock::now());  // the deadline passed with nothing more
         close_if_done(other);
-        if (ready <= 0) {  // the deadline passed with nothing more
-            reader_.flush(other);
-            open_ = false;
-        }
     }
     return other;
 }
 
 void terminal_query::discard_answers() noexcept
 {
-    if (!open_) return;
-    open_ = false;
+    if (!open_ && !late_) return;
+    open_ = late_ = false;
     // Watches for the end of the attributes' answer, ESC [ ? ... c.
     int state = 0;
     for (;;) {

@@ -24,9 +24,13 @@ public:
     // terminal could not be written to (then nothing is awaited).
     bool send(std::string_view queries);
 
+    // Answers are awaited (open), or may still come after the deadline
+    // (late: until the attributes' answer, for a while).
     bool open() const { return open_; }
+    bool listening() const { return open_ || late_; }
 
-    // Takes the answers out of bytes read meanwhile; returns the rest.
+    // Takes the answers out of bytes read meanwhile, and the late ones
+    // after; returns the rest.
     std::string filter(std::string_view bytes);
 
     // Reads until the attributes' answer or the deadline; the bytes that
@@ -44,9 +48,9 @@ private:
     void close_if_done(std::string& other);
 
     int fd_;
-    bool open_ = false;
+    bool open_ = false, late_ = false;
     clock::time_point deadline_{};
-    terminal_reply_reader reader_;
+    terminal_reply_reader reader_, late_reader_;
 };
 
 }  // namespace vpc

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/host/frontends/block_symbols.h"
 #include "platform/host/frontends/sixel_image.h"
 
 namespace vpc {
@@ -79,6 +80,10 @@ terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size
     chafa_set_n_threads(1);  // one thread: the presenter's own
     own_sixels_ = choice.pixels == terminal_pixels::sixels && choice.sixel_registers >= 256;
     if (own_sixels_) return;  // no canvas needed
+    if (choice.pixels == terminal_pixels::symbols) {
+        blocks_ = std::make_unique<block_symbols>(layout_.cells.width, layout_.cells.height, choice.colours);
+        return;
+    }
 
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_pixel_mode(config, pixel_mode_for(choice.pixels));
@@ -92,13 +97,6 @@ terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_ALL);
     chafa_canvas_config_set_work_factor(config, 0.2f);
-    if (choice.pixels == terminal_pixels::symbols) {
-        // Blocks and half blocks: the screen is flat colours and 8 x 8 text.
-        ChafaSymbolMap* symbols = chafa_symbol_map_new();
-        chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-        chafa_canvas_config_set_symbol_map(config, symbols);
-        chafa_symbol_map_unref(symbols);
-    }
     for (ChafaCanvas*& canvas : canvas_) canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
 }
@@ -154,6 +152,19 @@ rendered_part terminal_renderer::render(int part, const screen_view& screen, con
                                {part * half, row * layout_.cell_height, (part + 1) * half, (row + rows) * layout_.cell_height});
             out.bytes += choice_.passthrough ? passed_through(image) : image;
             out.piece_ends.push_back(out.bytes.size());
+        }
+        return out;
+    }
+    if (blocks_) {
+        // Each row at its own place (raw mode has no newline translation, and
+        // a newline on the last row would scroll), starting and ending with
+        // colours reset, so that any row can be sent alone.
+        int columns = layout_.cells.width / picture_parts;
+        for (int row = 0; row < layout_.cells.height; ++row) {
+            move_to(layout_.cells.top + row, left);
+            out.bytes += "\x1b[0m";
+            blocks_->append_row(out.bytes, screen, row, part * columns, (part + 1) * columns);
+            end_piece();
         }
         return out;
     }

@@ -2,6 +2,7 @@
 // libchafa: the canvas configuration for each output mode is made here, in
 // one place, from the output choice and the terminal's size.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "platform/host/frontends/terminal_detection.h"
 
 typedef struct ChafaCanvas ChafaCanvas;
+
+namespace vpc {
+class block_symbols;
+}
 
 namespace vpc {
 
@@ -76,7 +81,7 @@ public:
     // Sixels with a register for each DAC entry are made from video memory
     // itself; every other output from the true-colour pixels.
     rendered_part render(int part, const screen_view& screen, const rgba_screen& pixels);
-    bool needs_rgba() const { return !own_sixels_; }
+    bool needs_rgba() const { return !own_sixels_ && !blocks_; }
 
     const terminal_layout& layout() const { return layout_; }
     terminal_choice choice() const { return choice_; }
@@ -86,6 +91,7 @@ private:
     terminal_layout layout_;
     term_info_handle info_;
     bool own_sixels_ = false;
+    std::unique_ptr<block_symbols> blocks_;
     ChafaCanvas* canvas_[picture_parts] = {};
 };
 

@@ -59,7 +59,7 @@ std::string terminal_queries(bool graphics)
     return q;
 }
 
-void terminal_reply_reader::feed(std::string_view bytes, std::string& other)
+void terminal_reply_reader::feed(std::string_view bytes, std::string& other, bool late)
 {
     std::string joined;
     if (!pending_.empty()) {
@@ -82,6 +82,10 @@ void terminal_reply_reader::feed(std::string_view bytes, std::string& other)
         if (n == std::string_view::npos) {
             other += bytes[i++];
             continue;
+        }
+        if (n == 0 && late) {
+            other.append(rest);
+            return;
         }
         if (n == 0) {
             if (rest.size() > reply_max_bytes) {  // never ends: garbage

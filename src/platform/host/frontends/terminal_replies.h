@@ -33,6 +33,8 @@ std::string terminal_queries(bool graphics);
 
 // How long to wait for the attributes' answer after the queries went out.
 inline constexpr int reply_deadline_ms = 8;
+// How long answers that missed the deadline are still looked for.
+inline constexpr int late_reply_ms = 3000;
 
 // Most bytes one answer may take (a version text, say); a longer one is
 // taken as garbage and dropped.
@@ -42,8 +44,11 @@ class terminal_reply_reader {
 public:
     // Takes the answers out of bytes, appending every other byte to
     // `other` in order. An answer cut at the end of bytes is kept until
-    // more come (see flush). After the attributes, nothing more is taken.
-    void feed(std::string_view bytes, std::string& other);
+    // more come (see flush), except when `late`: then the answers still
+    // on their way after the deadline are taken out only where whole
+    // (terminals send each in one write), so that no key is held back.
+    // After the attributes, nothing more is taken.
+    void feed(std::string_view bytes, std::string& other, bool late = false);
 
     // The query is given up on: an answer still unfinished is handed on.
     void flush(std::string& other);
