@@ -86,6 +86,10 @@ program_result run_in_terminal(const program_run& run)
             char buf[65536];
             ssize_t n = ::read(master, buf, sizeof buf);
             if (n > 0) result.output.append(buf, static_cast<std::size_t>(n));
+            if (n > 0 && run.answer) {
+                std::string reply = run.answer(result.output);
+                if (!reply.empty()) (void)!::write(master, reply.data(), reply.size());
+            }
         }
         if (!shown && run.shown(result.output)) {
             shown = true;

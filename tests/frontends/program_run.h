@@ -36,6 +36,10 @@ struct program_run {
         return out.find("\x1b[?1049h") != std::string::npos && out.find("\x1b[?2026l") != std::string::npos;
     };
     std::chrono::milliseconds time_limit{10000};
+    // The terminal's side of a conversation: called with the output so far
+    // after each read; what it returns is sent back, as a terminal
+    // answering a query does.
+    std::function<std::string(const std::string& output)> answer;
 };
 
 program_result run_in_terminal(const program_run& run);

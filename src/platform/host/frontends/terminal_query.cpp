@@ -14,20 +14,19 @@ namespace vpc {
 bool terminal_query::send(std::string_view queries)
 {
     reader_ = terminal_reply_reader{};
-    late_reader_ = terminal_reply_reader{};
     late_ = false;
     open_ = write_terminal(fd_, queries) == io_result::ok;
     deadline_ = clock::now() + std::chrono::milliseconds(reply_deadline_ms);
     return open_;
 }
 
-void terminal_query::close_if_done(std::string& other)
+void terminal_query::close_if_done()
 {
     if (!open_) return;
     if (reader_.done() || clock::now() >= deadline_) {
-        reader_.flush(other);
+        if (!reader_.done()) reader_.drop_unfinished();
         open_ = false;
-        late_ = !reader_.done();
+        late_ = true;
     }
 }
 
@@ -36,14 +35,17 @@ std::string terminal_query::filter(std::string_view bytes)
     std::string other;
     if (open_) {
         reader_.feed(bytes, other);
-        close_if_done(other);
+        close_if_done();
         return other;
     }
     if (!late_) return std::string(bytes);
-    // Answers that missed the deadline: the output is decided, but they
+    // Answers that come late or twice: the output is decided, but they
     // are still never keys.
-    late_reader_.feed(bytes, other, true);
-    if (late_reader_.done() || clock::now() >= deadline_ + std::chrono::milliseconds(late_reply_ms)) late_ = false;
+    reader_.feed(bytes, other, true);
+    if (clock::now() >= deadline_ + std::chrono::milliseconds(late_reply_ms)) {
+        reader_.drop_unfinished();
+        late_ = false;
+    }
     return other;
 }
 
@@ -61,7 +63,7 @@ std::string terminal_query::wait()
             reader_.feed(bytes, other);
         }
         if (ready <= 0) deadline_ = std::min(deadline_, clock::now());  // the deadline passed with nothing more
-        close_if_done(other);
+        close_if_done();
     }
     return other;
 }

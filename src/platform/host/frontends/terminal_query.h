@@ -45,12 +45,12 @@ public:
 
 private:
     using clock = std::chrono::steady_clock;
-    void close_if_done(std::string& other);
+    void close_if_done();
 
     int fd_;
     bool open_ = false, late_ = false;
     clock::time_point deadline_{};
-    terminal_reply_reader reader_, late_reader_;
+    terminal_reply_reader reader_;
 };
 
 }  // namespace vpc

@@ -34,9 +34,11 @@ std::size_t sequence_length(std::string_view in)
         }
         return 0;
     }
-    if (kind == 'P' || kind == '_') {  // DCS and APC end with ST (ESC \)
-        for (std::size_t i = 2; i + 1 < in.size(); ++i)
-            if (in[i] == esc && in[i + 1] == '\\') return i + 2;
+    if (kind == 'P' || kind == '_' || kind == ']') {  // DCS, APC and OSC end with ST (ESC \\); OSC also with BEL
+        for (std::size_t i = 2; i < in.size(); ++i) {
+            if (kind == ']' && in[i] == '\a') return i + 1;
+            if (in[i] == esc && i + 1 < in.size() && in[i + 1] == '\\') return i + 2;
+        }
         return 0;
     }
     return std::string_view::npos;
@@ -69,67 +71,61 @@ void terminal_reply_reader::feed(std::string_view bytes, std::string& other, boo
     }
     std::size_t i = 0;
     while (i < bytes.size()) {
-        if (answers_.answered) {
-            other.append(bytes.substr(i));
-            return;
-        }
+        // Reading the answers, or after them only taking them out.
+        bool keys_follow = late || answers_.answered;
         if (bytes[i] != esc) {
-            other += bytes[i++];
+            if (keys_follow) other += bytes[i];
+            ++i;
             continue;
         }
         std::string_view rest = bytes.substr(i);
         std::size_t n = sequence_length(rest);
-        if (n == std::string_view::npos) {
-            other += bytes[i++];
+        if (n == std::string_view::npos) {  // ESC and a byte of no answer: a key
+            if (keys_follow) other.append(rest.substr(0, 2));
+            i += 2;
             continue;
         }
-        if (n == 0 && late) {
-            other.append(rest);
-            return;
-        }
         if (n == 0) {
-            if (rest.size() > reply_max_bytes) {  // never ends: garbage
-                i = bytes.size();
-                break;
-            }
-            pending_ = std::string(rest);
-            return;
+            // An ESC or "ESC [" alone may be the start of a key: the key
+            // decoder waits for its rest itself.
+            bool may_be_key = rest.size() == 1 || (rest[1] == '[' && (rest.size() == 2 || rest[2] != '?'));
+            if (keys_follow && may_be_key) other.append(rest);
+            else if (rest.size() <= reply_max_bytes) pending_ = std::string(rest);
+            return;  // an endless one is garbage, dropped
         }
         std::string_view seq = rest.substr(0, n);
         i += n;
+        bool answer_kind = seq[1] != '[' || (seq.size() > 3 && seq[2] == '?');
+        if (!answer_kind) {  // a key's sequence (or garbage before the answers)
+            if (keys_follow) other.append(seq);
+            continue;
+        }
+        if (answers_.answered) continue;  // late or twice: never keys
         if (seq[1] == '[') {
             char final = seq.back();
-            bool is_private = seq.size() > 3 && seq[2] == '?';
-            if (!is_private || (final != 'c' && final != 'S')) {
-                other.append(seq);  // not an answer to us: the key decoder's
-                continue;
-            }
-            std::vector<long> p = parameters(seq.substr(3, seq.size() - 4));
             if (final == 'c') {
+                std::vector<long> p = parameters(seq.substr(3, seq.size() - 4));
                 answers_.answered = true;
                 for (std::size_t k = 1; k < p.size(); ++k)
                     if (p[k] == 4) answers_.sixels = true;
-            } else if (p[0] == 1) {
+            } else if (final == 'S') {
+                std::vector<long> p = parameters(seq.substr(3, seq.size() - 4));
                 // The registers' answers come in the order asked: the
                 // current count first, then the most. Status 0 is success.
-                int value = p.size() >= 3 && p[1] == 0 ? static_cast<int>(p[2]) : -1;
-                if (register_answers_++ == 0) answers_.sixel_registers = value;
-                else answers_.sixel_registers_max = value;
+                if (p[0] == 1) {
+                    int value = p.size() >= 3 && p[1] == 0 ? static_cast<int>(p[2]) : -1;
+                    if (register_answers_++ == 0) answers_.sixel_registers = value;
+                    else answers_.sixel_registers_max = value;
+                }
             }
-            continue;
+            continue;  // other private answers, or one cut short: dropped
         }
         std::string_view body = seq.substr(2, seq.size() - 4);
-        if (seq[1] == 'P' && body.substr(0, 2) == ">|") answers_.version = std::string(body.substr(2, 64));
+        if (seq[1] == 'P' && body.substr(0, 2) == ">|") answers_.version = std::string(body.substr(0, 66).substr(2));
         else if (seq[1] == '_' && body.substr(0, 1) == "G" && body.find(";OK") != std::string_view::npos)
             answers_.kitty_images = true;
         // Any other string sequence is an answer too, never keys: dropped.
     }
-}
-
-void terminal_reply_reader::flush(std::string& other)
-{
-    other += pending_;
-    pending_.clear();
 }
 
 }  // namespace vpc

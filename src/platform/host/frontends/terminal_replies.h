@@ -9,7 +9,11 @@
 // after a short deadline.
 //
 // The answers are taken out of the input here, before the key decoder sees
-// it: bytes that are not an answer (keys typed meanwhile) are handed on.
+// it. Until the attributes' answer (or the deadline) everything read is
+// the terminal's: a garbled answer must not turn into keys, and nobody
+// types in the first milliseconds. After it, for a while, answers that
+// come late or twice are still taken out, and everything else (keys) is
+// handed on.
 #pragma once
 #include <string>
 #include <string_view>
@@ -33,8 +37,9 @@ std::string terminal_queries(bool graphics);
 
 // How long to wait for the attributes' answer after the queries went out.
 inline constexpr int reply_deadline_ms = 8;
-// How long answers that missed the deadline are still looked for.
-inline constexpr int late_reply_ms = 3000;
+// How long after the deadline answers that come late or twice are still
+// taken out of the input.
+inline constexpr int late_reply_ms = 1000;
 
 // Most bytes one answer may take (a version text, say); a longer one is
 // taken as garbage and dropped.
@@ -42,16 +47,14 @@ inline constexpr std::size_t reply_max_bytes = 256;
 
 class terminal_reply_reader {
 public:
-    // Takes the answers out of bytes, appending every other byte to
-    // `other` in order. An answer cut at the end of bytes is kept until
-    // more come (see flush), except when `late`: then the answers still
-    // on their way after the deadline are taken out only where whole
-    // (terminals send each in one write), so that no key is held back.
-    // After the attributes, nothing more is taken.
+    // Reads the answers in bytes. Before the attributes' answer nothing is
+    // handed on; after it (or with `late`: the deadline passed) every byte
+    // that is not part of an answer is appended to `other`, in order. An
+    // answer cut at the end of bytes is kept until more come.
     void feed(std::string_view bytes, std::string& other, bool late = false);
 
-    // The query is given up on: an answer still unfinished is handed on.
-    void flush(std::string& other);
+    // The query is over: an answer still unfinished is dropped.
+    void drop_unfinished() { pending_.clear(); }
 
     const terminal_answers& answers() const { return answers_; }
     bool done() const { return answers_.answered; }
