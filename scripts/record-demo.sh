@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Records the built-in demo into docs/demo.gif with plovent itself. Standard
-# output must be the console for the captions to reach the screen, so the
-# run gets a terminal of its own (script), and a quiet standard input.
+# Records the built-in demo into docs/demo.gif with plovent itself, at the
+# 4:3 shape of the screen it is drawn for (640 x 480: each pixel twice as
+# wide, rows repeated two or three times). Standard output is made the
+# console, so the captions are drawn on the screen, and standard input is
+# quiet, so no key ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/demo.gif}
-sleep 60 | script -qec "PLOVENT_DISPLAY=none PLOVENT_CLOCK=virtual PLOVENT_RECORD='$out' \
-  build/plovent build/demo.pic a 12 'Twelve frames, two speeds'" /dev/null >/dev/null
+PLOVENT_DISPLAY=none PLOVENT_CLOCK=virtual PLOVENT_STDOUT=console PLOVENT_RECORD="$out" \
+  PLOVENT_RECORD_SIZE=640x480 build/plovent build/demo.pic a 12 'Twelve frames, two speeds' </dev/null >/dev/null
 echo "recorded $out"

@@ -1,12 +1,11 @@
 # The portable core: freestanding C++ built for the host and for 16-bit DOS.
 set(PLOVENT_CORE_SOURCES
-  control/command_tail.cpp
+  base/program_values.cpp
+  base/text.cpp
+  base/text_stream.cpp
   control/decimal.cpp
   control/messages.cpp
   control/program.cpp
-  control/program_values.cpp
-  control/text.cpp
-  control/text_stream.cpp
   frames/frame_store.cpp
   screen/captions.cpp
   screen/video_mode.cpp

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 
 #include "frames/frame_store.h"
-#include "platform/host/machine.h"
+#include "platform/virtual_pc/machine/machine.h"
 #include "screen/video_mode.h"
 
 void bench_machine(bool graphics)
@@ -12,13 +12,13 @@ void bench_machine(bool graphics)
     static bool started = false;
     static bool in_graphics = false;
     if (!started) {
-        vpc::machine_setup setup;
-        setup.clock = vpc::clock_kind::virtual_ticks;
+        virtual_pc::machine_setup setup;
+        setup.clock = virtual_pc::clock_kind::virtual_ticks;
         setup.start_tick = 0x50000;
         int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         setup.stdout_fd = setup.stderr_fd = setup.console_fd = null;
         setup.stdout_is_console = setup.stderr_is_console = true;
-        vpc::start_machine(std::move(setup));
+        virtual_pc::start_machine(std::move(setup));
         if (!reserve_buffers()) std::abort();
         started = true;
     }

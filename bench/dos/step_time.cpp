@@ -6,9 +6,9 @@
 #include <stdint.h>
 
 #include "animation/keys.h"
+#include "base/text.h"
 #include "control/program.h"
 #include "frames/frame_store.h"
-#include "control/text.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "platform/far_memory.h"

@@ -1,43 +1,34 @@
 // Recording the screens of a 12-cycle run: 144 steps, each changing the
 // fast panel and every twelfth the slow one too, three ticks apart, into a
 // fresh file each time (header, frames, trailer, rename).
-#include <array>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-#include <vector>
 
-#include "platform/host/recorder/gif_recorder.h"
+#include <array>
+#include <filesystem>
+
+#include "platform/virtual_pc/recorder/gif_recorder.h"
+#include "temp_folder.h"
+#include "test_picture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct screen {
-    std::array<std::uint8_t, vpc::video_memory_bytes> pixels{};
-    std::array<std::uint8_t, 768> dac{};
+    std::array<std::uint8_t, virtual_pc::video_memory_bytes> pixels{};
+    virtual_pc::dac_registers dac{};
 };
 
 // Grey frames that differ from each other everywhere in the panel, as the
 // frames of an animation mostly do.
-std::uint8_t frame_byte(int frame, int row, int column) { return (std::uint8_t)((7 * frame + row + 2 * column) % 64); }
-
 void draw_panel(screen& s, int left, int frame)
 {
     for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 128; ++x) s.pixels[(std::size_t)(y * 320 + left + x)] = frame_byte(frame, y, x);
+        for (int x = 0; x < 128; ++x) s.pixels[(std::size_t)(y * 320 + left + x)] = plovent_test::picture_byte(frame, y, x, plovent_test::grey_levels);
 }
 
 void recording_of_a_run(benchmark::State& state)
 {
-    std::string pattern = (fs::temp_directory_path() / "plovent-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    fs::path folder = pattern;
-    std::string path = (folder / "run.gif").string();
+    plovent_test::temp_folder folder;
+    std::string path = folder.file("run.gif");
 
     screen s;
     for (int i = 0; i < 64; ++i) s.dac[(std::size_t)i * 3] = s.dac[(std::size_t)i * 3 + 1] = s.dac[(std::size_t)i * 3 + 2] = (std::uint8_t)i;
@@ -45,7 +36,7 @@ void recording_of_a_run(benchmark::State& state)
     std::int64_t frames = 0;
     for (auto _ : state) {
         std::string error;
-        auto recorder = vpc::make_gif_recorder(path, error);
+        auto recorder = virtual_pc::make_gif_recorder(path, error);
         if (!recorder) {
             state.SkipWithError(error.c_str());
             break;
@@ -65,8 +56,7 @@ void recording_of_a_run(benchmark::State& state)
     }
     state.SetItemsProcessed(frames);
     std::error_code ignored;
-    state.counters["gif_kib"] = (double)fs::file_size(path, ignored) / 1024;
-    fs::remove_all(folder, ignored);
+    state.counters["gif_kib"] = (double)std::filesystem::file_size(path, ignored) / 1024;
 }
 BENCHMARK(recording_of_a_run)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,7 @@
 
 #include "animation/keys.h"
 #include "animation/ticks.h"
-#include "control/program_values.h"
+#include "base/program_values.h"
 #include "frames/frame_store.h"
 #include "platform/far_memory.h"
 

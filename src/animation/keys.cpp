@@ -1,6 +1,6 @@
 #include "animation/keys.h"
 
-#include "control/program_values.h"
+#include "base/program_values.h"
 #include "platform/dos_services.h"
 
 namespace {
@@ -8,6 +8,7 @@ namespace {
 // Indexed by the IBM PC scan code of an extended key, 00h to 8Fh. Alt+letter
 // and Alt+digit give the upper-case letter or the digit with bit 7 set. No
 // entry is 27, so only the Escape character itself ends with status 2.
+// clang-format off
 const uint8_t extended_key_table[0x90] = {
     // 00h-0Eh: none; 0Fh Shift+Tab
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x8F,
@@ -32,6 +33,7 @@ const uint8_t extended_key_table[0x90] = {
     // 85h-8Fh none
     0xB9, 0xB0, 0xBD, 0xBE, 0xBA, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
+// clang-format on
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-enum { key_escape = 27, key_enter = 13 };
+enum { key_escape = 27 };
 
 // 255 when a character is waiting on standard input, else 0. The key stays
 // in the buffer.

@@ -1,7 +1,8 @@
 #include "control/messages.h"
 
-#include "control/text.h"
-#include "control/text_stream.h"
+#include "base/memory_message.h"
+#include "base/text.h"
+#include "base/text_stream.h"
 #include "platform/dos_services.h"
 
 namespace {
@@ -32,7 +33,8 @@ void show_usage()
 
 void report_memory_too_small()
 {
-    stream_write_text(standard_output, "PC Memory is not large enough for program buffers\n");
+    stream_write_text(standard_output, memory_message);
+    stream_write_text(standard_output, "\n");
 }
 
 void report_cannot_open(const char* name)

@@ -1,10 +1,10 @@
 #include "control/program.h"
 
 #include "animation/animation.h"
+#include "base/program_values.h"
+#include "base/text_stream.h"
 #include "control/decimal.h"
 #include "control/messages.h"
-#include "control/program_values.h"
-#include "control/text_stream.h"
 #include "frames/frame_store.h"
 #include "platform/dos_services.h"
 #include "screen/captions.h"
@@ -52,7 +52,7 @@ void program_main(int argc, char** argv)
     }
 
     int32_t bytes_held = 0;
-    switch (load_frames(picture_name, &bytes_held)) {
+    switch (load_frames(picture_name, &picture_file, &bytes_held)) {
     case load_ok:
         break;
     case load_cannot_open:

@@ -1,6 +1,5 @@
 #include "frames/frame_store.h"
 
-#include "control/program_values.h"
 #include "platform/dos_services.h"
 
 far_ptr frame_store;
@@ -40,11 +39,10 @@ bool reserve_buffers()
     return !far_is_null(frame_store) && !far_is_null(work_block);
 }
 
-load_result load_frames(const char* picture_name, int32_t* bytes_held)
+load_result load_frames(const char* picture_name, int16_t* opened_handle, int32_t* bytes_held)
 {
     int16_t handle = dos_open_read(picture_name);
     if (handle < 0) return load_cannot_open;
-    picture_file = handle;
 
     int32_t total = 0;
     far_ptr write_position = frame_store;
@@ -69,5 +67,6 @@ load_result load_frames(const char* picture_name, int32_t* bytes_held)
             write_position = far_advance(write_position, frame_width);
         }
     }
+    *opened_handle = handle;
     return load_ok;
 }

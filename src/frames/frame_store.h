@@ -26,9 +26,9 @@ bool reserve_buffers();
 
 enum load_result { load_ok, load_cannot_open, load_too_short, load_read_error };
 
-// Opens the picture file read-only, keeps its handle as the picture file
-// handle and reads its first 184,320 bytes into the frame store, a frame at
-// a time through the staging buffer. The file stays open on success. On
-// load_too_short, *bytes_held is how many bytes the file had; the file is
-// closed again on every failure after the open.
-load_result load_frames(const char* picture_name, int32_t* bytes_held);
+// Opens the picture file read-only and reads its first 184,320 bytes into
+// the frame store, a frame at a time through the staging buffer. On load_ok
+// the file stays open and *handle is its handle. On load_too_short,
+// *bytes_held is how many bytes the file had; the file is closed again on
+// every failure after the open.
+load_result load_frames(const char* picture_name, int16_t* handle, int32_t* bytes_held);

@@ -11,6 +11,9 @@ uint8_t bios_video_mode();
 // registers.
 void bios_set_video_mode(uint8_t mode);
 
+// The VGA DAC: 256 colour registers of three bytes each.
+enum { dac_register_count = 256, dac_bytes = dac_register_count * 3 };
+
 // INT 10h AX=1012h set block of DAC registers: count registers from first,
 // three bytes (red, green, blue, each 0 to 63) per register.
 void bios_set_dac_block(uint16_t first, uint16_t count, const uint8_t* rgb);

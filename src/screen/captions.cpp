@@ -1,7 +1,7 @@
 #include "screen/captions.h"
 
-#include "control/text.h"
-#include "control/text_stream.h"
+#include "base/text.h"
+#include "base/text_stream.h"
 #include "platform/bios_services.h"
 #include "platform/far_memory.h"
 #include "screen/video_mode.h"

@@ -15,7 +15,7 @@ void build_palette()
 {
     // Room for all 256 registers; only the first 67 are filled and sent.
     // Intensities are 6-bit (0 to 63): the VGA DAC has 6 bits per gun.
-    uint8_t palette[768];
+    uint8_t palette[dac_bytes];
     uint16_t n = 0;
     for (uint8_t i = 0; i < 64; ++i) {
         palette[n++] = i;

@@ -19,5 +19,4 @@ enum {
     palette_white = 63,
     palette_red = 64,
     palette_green = 65,
-    palette_blue = 66,
 };

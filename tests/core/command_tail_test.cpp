@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "control/command_tail.h"
+#include "platform/dos/command_tail.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "control/decimal.h"
-#include "control/text.h"
 
 namespace {
 

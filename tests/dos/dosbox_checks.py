@@ -6,10 +6,13 @@ Windowed checks run DOSBox on an Xvfb of their own, type keys into it and
 read its screenshots.
 """
 import argparse
+import fcntl
 import os
+import select
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 from dosbox_harness import SKIP, Session, VirtualDisplay, Window, skip_unless
@@ -125,6 +128,74 @@ def check_memory(check):
         check.expect_equal(s.status(tag), 3, "status of PLOVENT %s" % arguments)
         check.expect_equal(s.read("O_%s.TXT" % tag), MEMORY_MESSAGE, "standard output of PLOVENT %s" % arguments)
     s.cleanup()
+
+
+def run_native_in_terminal(native, arguments, stdout_path, timeout=30):
+    """Runs the native plovent with a pseudo-terminal as its controlling
+    terminal, standard input and standard error, and standard output
+    redirected to stdout_path. Returns (status, what the terminal got)."""
+    master, slave = os.openpty()
+    environment = dict(os.environ, PLOVENT_DISPLAY="none", TERM="xterm")
+    with open(stdout_path, "wb") as out:
+        process = subprocess.Popen([native] + arguments, stdin=slave, stdout=out, stderr=slave,
+                                   start_new_session=True, env=environment,
+                                   preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    os.close(slave)
+    shown = b""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if select.select([master], [], [], 0.1)[0]:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the terminal is gone with the program
+                break
+            if not chunk:
+                break
+            shown += chunk
+        elif process.poll() is not None:
+            break
+    os.close(master)
+    try:
+        status = process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise AssertionError("the native plovent did not end")
+    return status, shown
+
+
+def check_redirected_usage(check):
+    """Direct console output goes to standard output, as DOS 2 and later
+    send it: with standard output redirected the usage lines are in the
+    file, while the Can't open line (standard error) stays on the screen.
+    The native plovent, in a terminal with its standard output redirected,
+    does the same."""
+    s = check.session()
+    s.command("CLS")
+    s.run_and_record("PLOVENT.COM NOSUCH >OUT.TXT", "D")
+    s.command("PROBE.COM S >V_D.TXT")
+    s.run()
+    cannot_open = 'Can\'t open "NOSUCH" for input'
+    check.expect_equal(s.status("D"), 3, "status of PLOVENT NOSUCH >OUT.TXT")
+    dos_file = s.read("OUT.TXT")
+    check.expect_equal(dos_file.decode("ascii").split("\r\n"), USAGE + [""], "OUT.TXT")
+    screen = screen_lines(s, "V_D.TXT")
+    check.expect_equal(screen[:2], [cannot_open, ""], "screen after PLOVENT NOSUCH >OUT.TXT")
+    s.cleanup()
+
+    if not check.options.native:
+        return
+    with tempfile.TemporaryDirectory(prefix="plovent-native-") as folder:
+        out_path = os.path.join(folder, "out.txt")
+        status, shown = run_native_in_terminal(check.options.native, ["NOSUCH"], out_path)
+        with open(out_path, "rb") as f:
+            native_file = f.read()
+    check.expect_equal(status, 3, "status of the native plovent NOSUCH >out.txt")
+    check.expect_equal(native_file, dos_file.replace(b"\r\n", b"\n"),
+                       "the native plovent's standard output, against DOS's OUT.TXT in host line ends")
+    terminal_text = shown.decode("utf-8", "replace")
+    check.expect(cannot_open in terminal_text, "the terminal did not show %r: %r" % (cannot_open, terminal_text))
+    check.expect(not any(line in terminal_text for line in USAGE),
+                 "the terminal showed usage lines: %r" % terminal_text)
 
 
 def check_auto_cycles(check):
@@ -385,6 +456,21 @@ def compare_with_virtual_pc(check, shot, arguments):
     differing = [(top // 8, left // 8) for top in range(120, 200, 8) for left in range(0, 320, 8)
                  if cell_colours(rows, top, left) != cell_colours(host_rows, top, left)]
     check.expect(not differing, "text cells (row, column) that differ from the virtual PC's: %s" % differing[:10])
+
+    # The glyphs are drawn differently but in the same weight: each caption
+    # cell holds about as much ink as DOSBox's, and all of them together
+    # nearly the same. A font of one-pixel strokes has about half.
+    def ink(picture_rows, top, left):
+        return sum(1 for y in range(top, top + 8) for x in range(left, left + 8) if picture_rows[y][x])
+
+    inks = [((top // 8, left // 8), ink(rows, top, left), ink(host_rows, top, left))
+            for top in range(120, 200, 8) for left in range(0, 320, 8)]
+    unlike = [(cell, theirs, ours) for cell, theirs, ours in inks if abs(theirs - ours) > 0.3 * max(theirs, ours)]
+    check.expect(not unlike, "caption cells (row, column) whose ink differs from DOSBox's by more than 30 %%"
+                 " (DOSBox's pixels, ours): %s" % unlike[:10])
+    theirs_total, ours_total = sum(i[1] for i in inks), sum(i[2] for i in inks)
+    check.expect(abs(theirs_total - ours_total) <= 0.15 * theirs_total,
+                 "caption ink in all: DOSBox %d pixels, the virtual PC %d" % (theirs_total, ours_total))
     colours = [tuple(dac[i * 3:i * 3 + 3]) for i in range(256)]
     off = [i for i in range(256)
            if any(abs(palette[i][j] - colours[i][j] * 255 / 63) > 3 for j in range(3))]
@@ -398,6 +484,7 @@ CHECKS = {
     "memory": check_memory,
     "auto_cycles": check_auto_cycles,
     "redirected_captions": check_redirected_captions,
+    "redirected_usage": check_redirected_usage,
     "start_up": check_start_up,
     "versions": check_dos_versions,
     "key_escape": key_check(["Escape"], 2),
@@ -414,6 +501,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--virtual-pc", help="the tool that runs the native build's virtual PC")
+    parser.add_argument("--native", help="the native plovent, to compare with")
     options = parser.parse_args()
     skip_unless("dosbox")
     check = Check(options)

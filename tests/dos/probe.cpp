@@ -12,8 +12,8 @@
 //             that the programs run after it find that much less
 #include <stdint.h>
 
+#include "base/text.h"
 #include "control/program.h"
-#include "control/text.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "platform/far_memory.h"

@@ -1,4 +1,4 @@
-#include "platform/host/font/cp437.h"
+#include "platform/virtual_pc/text/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@ TEST(Cp437, EveryByteComesBackFromItsCharacter) {
   std::set<char32_t> seen;
   std::string all;
   for (unsigned b = 0; b < 256; ++b) {
-    const char32_t c = vpc::cp437_to_unicode(static_cast<std::uint8_t>(b));
+    const char32_t c = virtual_pc::cp437_to_unicode(static_cast<std::uint8_t>(b));
     EXPECT_TRUE(seen.insert(c).second) << "byte " << b << " shares its character";
-    EXPECT_EQ(vpc::unicode_to_cp437(c), b) << "byte " << b;
+    EXPECT_EQ(virtual_pc::unicode_to_cp437(c), b) << "byte " << b;
     all += static_cast<char>(b);
   }
-  EXPECT_EQ(vpc::utf8_to_cp437(vpc::cp437_to_utf8(all)), all);
+  EXPECT_EQ(virtual_pc::utf8_to_cp437(virtual_pc::cp437_to_utf8(all)), all);
 }
 
 TEST(Cp437, BytesShowThePcCharacters) {
@@ -33,7 +33,7 @@ TEST(Cp437, BytesShowThePcCharacters) {
       {0xFB, 0x221A}, {0xFE, 0x25A0}, {0xFF, 0x00A0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(static_cast<std::uint32_t>(vpc::cp437_to_unicode(c.byte)),
+    EXPECT_EQ(static_cast<std::uint32_t>(virtual_pc::cp437_to_unicode(c.byte)),
               static_cast<std::uint32_t>(c.shown))
         << "byte " << int{c.byte};
   }
@@ -54,7 +54,7 @@ TEST(Cp437, Utf8TextBecomesOneBytePerCharacter) {
       {"½ ≤ π", "\xAB \xF3 \xE3"},
       {"β μ Ω", "\xE1 \xE6 \xEA"},  // look-alikes the PC draws for them
   };
-  for (const Case& c : cases) EXPECT_EQ(vpc::utf8_to_cp437(c.utf8), c.cp437) << c.utf8;
+  for (const Case& c : cases) EXPECT_EQ(virtual_pc::utf8_to_cp437(c.utf8), c.cp437) << c.utf8;
 }
 
 TEST(Cp437, CharactersWithoutAFormAndInvalidUtf8BecomeQuestionMarks) {
@@ -76,13 +76,13 @@ TEST(Cp437, CharactersWithoutAFormAndInvalidUtf8BecomeQuestionMarks) {
       {"past U+10FFFF", "\xF4\x90\x80\x80", "????"},
       {"bytes never in UTF-8", "\xFE\xFF", "??"},
   };
-  for (const Case& c : cases) EXPECT_EQ(vpc::utf8_to_cp437(c.utf8), c.cp437) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(virtual_pc::utf8_to_cp437(c.utf8), c.cp437) << c.name;
 }
 
 TEST(Cp437, Cp437TextBecomesUtf8) {
-  EXPECT_EQ(vpc::cp437_to_utf8("Gr\x81\xE1" "e"), "Grüße");
-  EXPECT_EQ(vpc::cp437_to_utf8("\x01\x0d\x1b\x7f"), "☺♪←⌂");
-  EXPECT_EQ(vpc::cp437_to_utf8(std::string("\0\xFF", 2)), std::string("\0\u00A0", 3));
+  EXPECT_EQ(virtual_pc::cp437_to_utf8("Gr\x81\xE1" "e"), "Grüße");
+  EXPECT_EQ(virtual_pc::cp437_to_utf8("\x01\x0d\x1b\x7f"), "☺♪←⌂");
+  EXPECT_EQ(virtual_pc::cp437_to_utf8(std::string("\0\xFF", 2)), std::string("\0\u00A0", 3));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Checks of the drawn font itself: blanks where the PC has blanks, ink
 // everywhere else, the right way up and round, and line glyphs that join.
-#include "platform/host/font/font_8x8.h"
+#include "platform/virtual_pc/font/font_8x8.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using vpc::font_8x8;
+using virtual_pc::font_8x8;
 
 bool ink(unsigned code, int x, int y) { return font_8x8[code][y] & (0x80 >> x); }
 
@@ -87,14 +87,37 @@ TEST(Font, GlyphsAreTheRightWayRound) {
   EXPECT_LT(std::countl_zero(font_8x8['b'][0]), std::countl_zero(font_8x8['d'][0]));
   EXPECT_EQ(font_8x8['b'][7], 0);
   EXPECT_NE(font_8x8['p'][7], 0);
-  // Arrows point where they say: the tip row or column has a single pixel.
-  EXPECT_EQ(std::popcount(font_8x8[0x18][0]), 1);  // up arrow, tip on top
-  EXPECT_EQ(std::popcount(font_8x8[0x19][0]), 1);  // down arrow, shaft on top
-  EXPECT_GT(ink_count(0x19) - std::popcount(font_8x8[0x19][6]), 0);
-  EXPECT_EQ(std::popcount(column(0x1A, 6)), 1);  // right arrow, tip on the right
-  EXPECT_GT(std::popcount(column(0x1A, 5)), 1);
-  EXPECT_EQ(std::popcount(column(0x1B, 0)), 1);  // left arrow, tip on the left
-  EXPECT_GT(std::popcount(column(0x1B, 1)), 1);
+  // Arrows point where they say: the head holds most of the ink, so the
+  // half of the cell it points to is the heavier one.
+  const auto ink_in = [](unsigned code, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += ink(code, x, y);
+    return n;
+  };
+  EXPECT_GT(ink_in(0x18, 0, 8, 0, 4), ink_in(0x18, 0, 8, 4, 8));  // up arrow
+  EXPECT_LT(ink_in(0x19, 0, 8, 0, 4), ink_in(0x19, 0, 8, 4, 8));  // down arrow
+  EXPECT_LT(ink_in(0x1A, 0, 4, 0, 8), ink_in(0x1A, 4, 8, 0, 8));  // right arrow
+  EXPECT_GT(ink_in(0x1B, 0, 4, 0, 8), ink_in(0x1B, 4, 8, 0, 8));  // left arrow
+}
+
+// The font is bold, as the PC's own is: in letters and digits every
+// horizontal run of ink is at least two pixels wide, so vertical strokes
+// are two pixels thick. Only the middle strokes of M, W, m and w have no
+// room for that.
+TEST(Font, StrokesAreTwoPixelsWide) {
+  const std::string narrow_middle = "MWmw";
+  for (unsigned code = 0x21; code < 0x7F; ++code) {
+    const char c = char(code);
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!alnum || narrow_middle.find(c) != std::string::npos) continue;
+    for (int y = 0; y < 8; ++y) {
+      const unsigned row = font_8x8[code][y];
+      // A pixel with paper on both sides is a run of one.
+      const unsigned lone = row & ~(row << 1) & ~(row >> 1) & 0xFF;
+      EXPECT_EQ(lone, 0u) << "'" << c << "' row " << y << " has a one-pixel stroke";
+    }
+  }
 }
 
 TEST(Font, BlocksAndShadesFillTheirPartOfTheCell) {
@@ -142,8 +165,10 @@ TEST(Font, LineDrawingReachesTheEdgesAndJoins) {
   const std::uint8_t double_vertical = font_8x8[0xBA][0];
   const std::uint8_t single_horizontal = column(0xC4, 0);
   const std::uint8_t double_horizontal = column(0xCD, 0);
-  EXPECT_EQ(std::popcount(single_vertical), 1);
-  EXPECT_EQ(std::popcount(double_vertical), 2);
+  // Vertical lines are two pixels wide like every vertical stroke of the
+  // font; horizontal ones one pixel tall.
+  EXPECT_EQ(std::popcount(single_vertical), 2);
+  EXPECT_EQ(std::popcount(double_vertical), 4);
   EXPECT_EQ(std::popcount(single_horizontal), 1);
   EXPECT_EQ(std::popcount(double_horizontal), 2);
   for (int y = 0; y < 8; ++y) EXPECT_EQ(font_8x8[0xC4][y], y == 3 ? 0xFF : 0x00);

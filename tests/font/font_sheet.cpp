@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host/font/font_8x8.h"
+#include "platform/virtual_pc/font/font_8x8.h"
 #include "stb_image_write.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     const int top = (code / 16) * cell + 1;
     for (int y = 0; y < 8 * scale; ++y) {
       for (int x = 0; x < 8 * scale; ++x) {
-        const bool ink = vpc::font_8x8[code][y / scale] & (0x80 >> (x / scale));
+        const bool ink = virtual_pc::font_8x8[code][y / scale] & (0x80 >> (x / scale));
         grey[static_cast<std::size_t>(top + y) * side + left + x] = ink ? 255 : 0;
       }
     }

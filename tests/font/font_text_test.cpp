@@ -1,4 +1,4 @@
-#include "platform/host/font/font_text.h"
+#include "platform/virtual_pc/font/font_text.h"
 
 #include <gtest/gtest.h>
 
@@ -43,20 +43,20 @@ std::string replace_line(std::string text, int line, const std::string& with) {
 }
 
 TEST(FontText, ReadsEveryGlyphWithBitSevenLeftmost) {
-  const vpc::FontText font = vpc::parse_font_text(whole_font(), "font.txt");
+  const virtual_pc::FontText font = virtual_pc::parse_font_text(whole_font(), "font.txt");
   ASSERT_EQ(font.error, "");
   for (unsigned code = 0; code < 256; ++code) {
     for (int y = 0; y < 8; ++y) ASSERT_EQ(font.glyphs[code][y], row_bits(code, y));
   }
-  const vpc::FontText one =
-      vpc::parse_font_text(replace_line(whole_font(), header_line(0) + 1, "#......."), "f");
+  const virtual_pc::FontText one =
+      virtual_pc::parse_font_text(replace_line(whole_font(), header_line(0) + 1, "#......."), "f");
   EXPECT_EQ(one.glyphs[0][0], 0x80);
 }
 
 TEST(FontText, AcceptsWindowsLineEnds) {
   std::string text;
   for (const char c : whole_font()) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  EXPECT_EQ(vpc::parse_font_text(text, "font.txt").error, "");
+  EXPECT_EQ(virtual_pc::parse_font_text(text, "font.txt").error, "");
 }
 
 TEST(FontText, NamesTheFileAndLineOfAMalformedGlyph) {
@@ -91,7 +91,7 @@ TEST(FontText, NamesTheFileAndLineOfAMalformedGlyph) {
            ": glyph FFh has only 7 of its 8 rows"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vpc::parse_font_text(c.text, "font.txt").error, c.error) << c.name;
+    EXPECT_EQ(virtual_pc::parse_font_text(c.text, "font.txt").error, c.error) << c.name;
   }
 }
 
@@ -99,9 +99,9 @@ TEST(FontText, ListsTheMissingGlyphs) {
   const std::string good = whole_font();
   // Cut before the header of FDh: FDh, FEh and FFh are missing.
   const std::string cut = good.substr(0, good.find("\nFD\n") + 1);
-  EXPECT_EQ(vpc::parse_font_text(cut, "font.txt").error,
+  EXPECT_EQ(virtual_pc::parse_font_text(cut, "font.txt").error,
             "font.txt: no glyph for FDh, FEh, FFh (3 missing)");
-  EXPECT_EQ(vpc::parse_font_text("", "font.txt").error,
+  EXPECT_EQ(virtual_pc::parse_font_text("", "font.txt").error,
             "font.txt: no glyph for 00h, 01h, 02h, 03h, 04h, 05h, 06h, 07h, ... (256 missing)");
 }
 

@@ -4,9 +4,9 @@
 #include <regex>
 #include <string>
 
-#include "platform/host/frontends/block_symbols.h"
+#include "platform/virtual_pc/frontends/block_symbols.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 struct screen_of {
@@ -90,4 +90,4 @@ TEST(BlockSymbols, ColoursInTheCountChosenAndChangedOnlyWhenTheyChange)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

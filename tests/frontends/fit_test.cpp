@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/host/frontends/fit.h"
-#include "platform/host/frontends/terminal_renderer.h"
+#include "platform/virtual_pc/frontends/fit.h"
+#include "platform/virtual_pc/frontends/terminal_renderer.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 TEST(Fit43, LargestCentredRectangle)
 {
     struct {
         int area_w, area_h, unit_w, unit_h;
-        placement expected;
+        rectangle expected;
     } cases[] = {
         {1280, 960, 1, 1, {0, 0, 1280, 960}},     // exact
         {1920, 1080, 1, 1, {240, 0, 1440, 1080}}, // wide: bars left and right
@@ -26,7 +26,7 @@ TEST(Fit43, LargestCentredRectangle)
         {0, 0, 0, 0, {0, 0, 1, 1}},
     };
     for (const auto& c : cases) {
-        placement p = fit_4_3(c.area_w, c.area_h, c.unit_w, c.unit_h);
+        rectangle p = fit_4_3(c.area_w, c.area_h, c.unit_w, c.unit_h);
         EXPECT_EQ(p, c.expected) << c.area_w << "x" << c.area_h << " units " << c.unit_w << "x" << c.unit_h
                                  << ": got " << p.left << "," << p.top << " " << p.width << "x" << p.height;
     }
@@ -36,7 +36,7 @@ TEST(Fit43, ShownAspectStaysWithinOneUnitOfFourToThree)
 {
     for (int w = 10; w < 300; w += 7)
         for (int h = 5; h < 120; h += 5) {
-            placement p = fit_4_3(w, h, 9, 19);
+            rectangle p = fit_4_3(w, h, 9, 19);
             ASSERT_LE(p.width, w);
             ASSERT_LE(p.height, h);
             // Within one unit of 4:3 on screen: |3 * shown width - 4 * shown height|
@@ -67,4 +67,4 @@ TEST(TerminalLayout, PixelImagesKeepOffTheLastRowAndScaledOnesStaySmall)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

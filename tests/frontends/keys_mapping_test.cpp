@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "animation/keys.h"
-#include "platform/host/frontends/pc_keys.h"
+#include "platform/virtual_pc/frontends/pc_keys.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 TEST(PcKeys, ExtendedKeysGiveTheKeyCodesTheProgramExpects)
@@ -71,4 +71,4 @@ TEST(PcKeys, OrdinaryKeysKeepTheirCharacter)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -10,18 +10,19 @@
 #include <thread>
 
 #include "program_run.h"
-#include "pty.h"
+#include "temp_folder.h"
+#include "test_picture.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
-using test::program_result;
-using test::program_run;
+using plovent_test::program_result;
+using plovent_test::program_run;
 
-program_run terminal_run(const test::temp_folder& folder)
+program_run terminal_run(const plovent_test::temp_folder& folder)
 {
     program_run run;
-    run.binary = PLOVENT_BINARY;
+    run.connect = plovent_test::connection::terminal;
     run.arguments = {folder.file("test.pic")};
     run.environment = {"PLOVENT_DISPLAY=terminal", "PLOVENT_TERMINAL=symbols", "TERM=xterm-256color",
                        "PLOVENT_CLOCK=real"};
@@ -52,15 +53,15 @@ const way_out ways_out[] = {
 
 TEST(ProgramInTerminal, EveryWayOutGivesTheTerminalBackExactly)
 {
-    test::temp_folder folder;
-    test::write_test_picture(folder.file("test.pic"));
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
     for (const way_out& w : ways_out) {
         program_run run = terminal_run(folder);
         run.when_shown = [&w](pid_t pid, int master) {
             if (w.signal) ::kill(pid, w.signal);
             else (void)!::write(master, w.typed.data(), w.typed.size());
         };
-        program_result r = test::run_in_terminal(run);
+        program_result r = plovent_test::run_program(run);
         ASSERT_FALSE(r.timed_out) << w.name;
         ASSERT_GT(r.seconds_to_first_screen, 0) << w.name << ": never showed a screen";
         if (w.signal) {
@@ -69,7 +70,7 @@ TEST(ProgramInTerminal, EveryWayOutGivesTheTerminalBackExactly)
             EXPECT_TRUE(r.exited) << w.name;
             EXPECT_EQ(r.exit_status, w.exit_status) << w.name;
         }
-        EXPECT_TRUE(test::same_settings(r.before, r.after)) << w.name;
+        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << w.name;
         std::size_t entered = r.output.find("\x1b[?1049h");
         std::size_t left = r.output.rfind("\x1b[?1049l");
         ASSERT_NE(left, std::string::npos) << w.name << ": still on the alternate screen";
@@ -83,8 +84,8 @@ TEST(ProgramInTerminal, EveryWayOutGivesTheTerminalBackExactly)
 // gives the keys, and is given back as it was.
 TEST(ProgramInTerminal, KeysFromATerminalThatShowsNothing)
 {
-    test::temp_folder folder;
-    test::write_test_picture(folder.file("test.pic"));
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
     struct {
         const char* name;
         std::string typed;
@@ -99,23 +100,57 @@ TEST(ProgramInTerminal, KeysFromATerminalThatShowsNothing)
             return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
         };
         run.when_shown = [&c](pid_t, int master) { (void)!::write(master, c.typed.data(), c.typed.size()); };
-        program_result r = test::run_in_terminal(run);
+        program_result r = plovent_test::run_program(run);
         ASSERT_FALSE(r.timed_out) << c.name;
         EXPECT_TRUE(r.exited) << c.name;
         EXPECT_EQ(r.exit_status, c.exit_status) << c.name;
-        EXPECT_TRUE(test::same_settings(r.before, r.after)) << c.name;
+        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
         EXPECT_EQ(r.output.find("\x1b[?1049h"), std::string::npos) << c.name << ": nothing is shown";
+    }
+}
+
+// Whatever a key sends ends the run, even one the PC has no pair for; what
+// a terminal sends on its own (replies, mouse reports) never does, and the
+// run plays its one cycle to the end (status 0).
+TEST(ProgramInTerminal, OnlyKeysEndTheRun)
+{
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    struct {
+        const char* name;
+        std::string typed;
+        int exit_status;
+    } cases[] = {
+        {"euro sign", "\xe2\x82\xac", 1},
+        {"a sequence of a key the PC lacks", "\x1b[25~", 1},
+        {"Shift+F3, no reply being awaited", "\x1b[1;2R", 1},
+        {"cursor position report", "\x1b[24;80R", 0},
+        {"kitty graphics reply", "\x1b_Gi=31;OK\x1b\\", 0},
+        {"XTVERSION reply", "\x1bP>|xterm(390)\x1b\\", 0},
+        {"X10 mouse report", "\x1b[M !!", 0},
+        {"SGR mouse report", "\x1b[<0;10;5M", 0},
+        {"device attributes", "\x1b[?62;22c", 0},
+    };
+    for (const auto& c : cases) {
+        program_run run = terminal_run(folder);
+        run.arguments = {folder.file("test.pic"), "a", "1"};  // one cycle, about 2 s
+        run.when_shown = [&c](pid_t, int master) { (void)!::write(master, c.typed.data(), c.typed.size()); };
+        program_result r = plovent_test::run_program(run);
+        ASSERT_FALSE(r.timed_out) << c.name;
+        EXPECT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(r.exit_status, c.exit_status) << c.name;
+        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
     }
 }
 
 TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
 {
-    test::temp_folder folder;
-    test::write_test_picture(folder.file("test.pic"));
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
     program_run run = terminal_run(folder);
     for (auto& e : run.environment)
         if (e.rfind("PLOVENT_TERMINAL=", 0) == 0) e = "PLOVENT_TERMINAL=teletext";
-    program_result r = test::run_in_terminal(run);
+    program_result r = plovent_test::run_program(run);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 3);
     EXPECT_EQ(r.output.find("\x1b[?1049h"), std::string::npos);
@@ -127,8 +162,8 @@ TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
 // became a key) and draws in a mode that makes sense.
 TEST(ProgramInTerminal, TheTerminalsAnswersNeverBecomeKeys)
 {
-    test::temp_folder folder;
-    test::write_test_picture(folder.file("test.pic"));
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
     const std::string vt340 = "\x1b[?1;0;1024S\x1b[?1;0;1024S\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;22c";
     const std::string sixels = "\x1bP0;1;0q";
     struct {
@@ -154,15 +189,15 @@ TEST(ProgramInTerminal, TheTerminalsAnswersNeverBecomeKeys)
             if (c.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(c.delay_ms));
             return c.answer;
         };
-        program_result r = test::run_in_terminal(run);
+        program_result r = plovent_test::run_program(run);
         ASSERT_FALSE(r.timed_out) << c.name;
         EXPECT_TRUE(r.exited) << c.name;
         EXPECT_EQ(r.exit_status, 0) << c.name << ": the loop count, not a key";
         EXPECT_TRUE(answered) << c.name << ": the terminal was asked";
         EXPECT_EQ(r.output.find(sixels) != std::string::npos, c.expect_sixels) << c.name;
-        EXPECT_TRUE(test::same_settings(r.before, r.after)) << c.name;
+        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
     }
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

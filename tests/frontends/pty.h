@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
-namespace vpc::test {
+#include "program_run.h"
+
+namespace virtual_pc::test {
 
 // A reader thread collects everything written to the terminal, so that a
 // large write (a pixel image) never blocks on a full pseudo-terminal buffer.
@@ -95,10 +97,6 @@ private:
     std::string collected_;
 };
 
-inline bool same_settings(const termios& a, const termios& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using plovent_test::same_settings;
 
-}  // namespace vpc::test
+}  // namespace virtual_pc::test

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/frontends/render_cache.h"
+#include "platform/virtual_pc/frontends/render_cache.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 TEST(RenderCache, DropsTheLeastRecentlyUsedWhenFull)
@@ -41,4 +41,4 @@ TEST(RenderCache, KeepsWithinItsBytesAndReplacesAnEntryInPlace)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

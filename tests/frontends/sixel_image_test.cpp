@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frontends/sixel_image.h"
+#include "platform/virtual_pc/frontends/sixel_image.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 // A small sixel reader: the image's pixels as register numbers (-1 where
@@ -131,4 +131,4 @@ TEST(SixelImage, AnEnlargedPictureCostsLittleMoreThanTheScreen)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

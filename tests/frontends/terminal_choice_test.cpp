@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/frontends/terminal_choice.h"
+#include "platform/virtual_pc/frontends/terminal_choice.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 terminal_answers attributes(bool sixels, int registers = -1, int registers_max = -1, const char* version = "")
@@ -106,4 +106,4 @@ TEST(TerminalChoice, TheOverrideWords)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

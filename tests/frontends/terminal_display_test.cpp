@@ -6,18 +6,18 @@
 #include <set>
 #include <vector>
 
-#include "platform/host/frontends/terminal_display.h"
-#include "platform/host/frontends/terminal_session.h"
+#include "platform/virtual_pc/frontends/terminal_display.h"
+#include "platform/virtual_pc/frontends/terminal_session.h"
 #include "pty.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 using test::pseudo_terminal;
 
 struct test_screen {
     std::array<std::uint8_t, video_memory_bytes> memory{};
-    std::array<std::uint8_t, 768> dac{};
+    dac_registers dac{};
     // Patterns in the fast panel (left half) and the slow panel (right half).
     test_screen(int fast, int slow = 0)
     {
@@ -230,4 +230,4 @@ TEST(TerminalDisplay, AResizeRedrawsTheLastScreenAtTheNewSize)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -5,9 +5,9 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "platform/host/frontends/terminal_key_reader.h"
+#include "platform/virtual_pc/frontends/terminal_key_reader.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 struct recording_sink : key_sink {
@@ -46,4 +46,4 @@ TEST(TerminalKeyReader, KeysThenBreakAndAClosedTerminalRaisesTheBreak)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/frontends/terminal_replies.h"
+#include "platform/virtual_pc/frontends/terminal_replies.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 terminal_answers with(bool sixels, int registers, int registers_max, bool kitty, std::string version)
@@ -114,4 +114,4 @@ TEST(TerminalReplies, TheAttributesAreAskedLast)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -3,10 +3,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include "platform/host/frontends/terminal_session.h"
+#include "platform/virtual_pc/frontends/terminal_session.h"
 #include "pty.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 using test::pseudo_terminal;
@@ -113,4 +113,4 @@ TEST(TerminalSession, AnEarlierHandlerStillRuns)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

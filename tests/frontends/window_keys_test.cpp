@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "animation/keys.h"
-#include "platform/host/frontends/sdl_keys.h"
+#include "platform/virtual_pc/frontends/sdl_keys.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 TEST(WindowKeys, PressesGiveThePcPairs)
@@ -55,5 +55,25 @@ TEST(WindowKeys, CtrlCAndCtrlBreakAreTheBreakAndCharactersComeAsText)
     EXPECT_EQ(pc_keys_for_text("a1"), (std::vector<pc_key>{{'a', 0x1E}, {'1', 0x02}}));
 }
 
+// Every character typed is a key, even with no CP437 form; text that is
+// not strict UTF-8 never passes as the character it spells.
+TEST(WindowKeys, TypedTextGivesOneKeyPerCharacter)
+{
+    struct {
+        const char* name;
+        const char* text;
+        std::vector<pc_key> expected;
+    } cases[] = {
+        {"e acute", "\xc3\xa9", {{0x82, 0}}},
+        {"euro sign", "\xe2\x82\xac", {unknown_key}},
+        {"emoji between letters", "a\xf0\x9f\x98\x80" "b", {{'a', 0x1E}, unknown_key, {'b', 0x30}}},
+        {"heart, whose CP437 form is the break character", "\xe2\x99\xa5", {unknown_key}},
+        {"overlong slash", "\xc0\xaf", {unknown_key, unknown_key}},
+        {"surrogate", "\xed\xa0\x80", {unknown_key, unknown_key, unknown_key}},
+        {"cut character", "\xe2\x82", {unknown_key, unknown_key}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pc_keys_for_text(c.text), c.expected) << c.name;
+}
+
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

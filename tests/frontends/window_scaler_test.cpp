@@ -3,31 +3,12 @@
 #include <array>
 #include <vector>
 
-#include "platform/host/frontends/window_scaler.h"
+#include "platform/virtual_pc/frontends/window_scaler.h"
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 using memory = std::array<std::uint8_t, video_memory_bytes>;
-
-TEST(WindowScaler, ChangedRectangleBoundsEveryChangedPixel)
-{
-    struct {
-        std::vector<std::pair<int, int>> changed;  // (x, y)
-        screen_rect expected;
-    } cases[] = {
-        {{}, {}},
-        {{{0, 0}}, {0, 0, 1, 1}},
-        {{{319, 199}}, {319, 199, 320, 200}},
-        {{{10, 5}, {200, 119}}, {10, 5, 201, 120}},
-        {{{5, 50}, {300, 50}}, {5, 50, 301, 51}},
-    };
-    for (const auto& c : cases) {
-        memory a{}, b{};
-        for (auto [x, y] : c.changed) b[y * 320 + x] = 7;
-        EXPECT_EQ(changed_rect(a, b), c.expected) << c.changed.size();
-    }
-}
 
 TEST(WindowScaler, ScalesNearestNeighbourOnlyInsideTheRectangle)
 {
@@ -38,11 +19,11 @@ TEST(WindowScaler, ScalesNearestNeighbourOnlyInsideTheRectangle)
     for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
 
     // A 640 x 480 window: the picture fills it, each screen pixel 2 x 2.4.
-    placement p = fit_4_3(640, 480, 1, 1);
+    rectangle p = fit_4_3(640, 480, 1, 1);
     std::vector<std::uint32_t> window(640 * 480, 0xDEADBEEF);
     auto* bytes = reinterpret_cast<std::uint8_t*>(window.data());
 
-    screen_rect whole{0, 0, 320, 200};
+    rectangle whole{0, 0, 320, 200};
     scale_into(screen, colours, whole, p, bytes, 640 * 4);
     for (int y = 0; y < 480; y += 7)
         for (int x = 0; x < 640; x += 5) {
@@ -52,11 +33,11 @@ TEST(WindowScaler, ScalesNearestNeighbourOnlyInsideTheRectangle)
 
     // Changing one panel's rectangle touches only its part of the window.
     std::fill(window.begin(), window.end(), 0xDEADBEEF);
-    screen_rect panel{0, 0, 128, 120};
+    rectangle panel{0, 0, 128, 120};
     scale_into(screen, colours, panel, p, bytes, 640 * 4);
-    target_rect t = scaled_rect(panel, p);
-    EXPECT_EQ(t.x, 0);
-    EXPECT_EQ(t.y, 0);
+    rectangle t = scaled_rect(panel, p);
+    EXPECT_EQ(t.left, 0);
+    EXPECT_EQ(t.top, 0);
     EXPECT_EQ(t.width, 256);
     EXPECT_EQ(t.height, 288);
     EXPECT_NE(window[0], 0xDEADBEEFu);
@@ -71,7 +52,7 @@ TEST(WindowScaler, LetterboxedPictureKeepsOffTheBars)
     screen.fill(1);
     std::uint32_t colours[256] = {};
     colours[1] = 0xFFFFFFFF;
-    placement p = fit_4_3(1000, 480, 1, 1);  // wide: bars left and right
+    rectangle p = fit_4_3(1000, 480, 1, 1);  // wide: bars left and right
     ASSERT_EQ(p.left, 180);
     std::vector<std::uint32_t> window(1000 * 480, 0);
     scale_into(screen, colours, {0, 0, 320, 200}, p, reinterpret_cast<std::uint8_t*>(window.data()), 1000 * 4);
@@ -82,4 +63,4 @@ TEST(WindowScaler, LetterboxedPictureKeepsOffTheBars)
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

@@ -13,11 +13,12 @@
 #include <sstream>
 
 #include "program_run.h"
-#include "pty.h"
+#include "temp_folder.h"
+#include "test_picture.h"
 
 extern char** environ;
 
-namespace vpc {
+namespace virtual_pc {
 namespace {
 
 bool have(const char* tool)
@@ -108,12 +109,12 @@ TEST(Window, ShowsThePanelsAndCaptionsAndTakesKeys)
     virtual_x_server x(1280, 960);
     ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
 
-    test::temp_folder folder;
-    test::write_test_picture(folder.file("test.pic"));
-    std::string shot = getenv("KEEP_SHOT") ? std::string(getenv("KEEP_SHOT")) : folder.file("shot.ppm");
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    std::string shot = folder.file("shot.ppm");
 
-    test::program_run run;
-    run.binary = PLOVENT_BINARY;
+    plovent_test::program_run run;
+    run.connect = plovent_test::connection::terminal;
     run.arguments = {folder.file("test.pic"), "x", "5", "Window test"};
     run.environment = {"PLOVENT_DISPLAY=window", "DISPLAY=" + x.display, "TERM=xterm-256color"};
     run.shown = [](const std::string&) { return true; };
@@ -125,7 +126,7 @@ TEST(Window, ShowsThePanelsAndCaptionsAndTakesKeys)
         shell(x.display, "import -window root -depth 8 " + shot);
         shell(x.display, "xdotool search --name '^plovent$' windowfocus --sync key F1");
     };
-    test::program_result r = test::run_in_terminal(run);
+    plovent_test::program_result r = plovent_test::run_program(run);
     ASSERT_EQ(found, 0) << "no window titled plovent appeared";
     EXPECT_FALSE(r.timed_out);
     EXPECT_TRUE(r.exited);
@@ -155,18 +156,18 @@ TEST(Window, ShowsThePanelsAndCaptionsAndTakesKeys)
 // window ends the program at once with a clear reason and status 3.
 TEST(Window, NotAvailableIsSaidClearlyAndNothingChanges)
 {
-    test::temp_folder folder;
-    test::write_test_picture(folder.file("test.pic"));
-    test::program_run run;
-    run.binary = PLOVENT_BINARY;
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    plovent_test::program_run run;
+    run.connect = plovent_test::connection::terminal;
     run.arguments = {folder.file("test.pic")};
     run.environment = {"PLOVENT_DISPLAY=window", "TERM=xterm-256color"};  // no DISPLAY
-    test::program_result r = test::run_in_terminal(run);
+    plovent_test::program_result r = plovent_test::run_program(run);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 3);
     EXPECT_NE(r.output.find("window display is not available"), std::string::npos) << r.output;
-    EXPECT_TRUE(test::same_settings(r.before, r.after));
+    EXPECT_TRUE(plovent_test::same_settings(r.before, r.after));
 }
 
 }  // namespace
-}  // namespace vpc
+}  // namespace virtual_pc

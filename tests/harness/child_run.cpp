@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include "control/program.h"
-#include "platform/host/machine.h"
-#include "platform/host/stream_keys.h"
+#include "platform/virtual_pc/machine/address_space.h"
+#include "platform/virtual_pc/machine/machine.h"
+#include "platform/virtual_pc/machine/stream_keys.h"
+#include "platform/virtual_pc/services/bios_clock.h"
 #include "record_file.h"
 
 namespace plovent_test {
@@ -16,7 +18,7 @@ namespace {
 record_writer results;
 bool keep_screens = true;
 
-std::string screen_bytes(const vpc::screen_view& s)
+std::string screen_bytes(const virtual_pc::screen_view& s)
 {
     std::string out;
     out.reserve(8 + s.video_memory.size() + s.dac.size());
@@ -26,9 +28,9 @@ std::string screen_bytes(const vpc::screen_view& s)
     return out;
 }
 
-class recording_observer final : public vpc::machine_observer {
+class recording_observer final : public virtual_pc::machine_observer {
 public:
-    void mode_switch(std::uint8_t from, std::uint8_t to, const vpc::screen_view& screen) override
+    void mode_switch(std::uint8_t from, std::uint8_t to, const virtual_pc::screen_view& screen) override
     {
         std::string bytes{(char)from, (char)to};
         results.add(record_tag::mode_switch, bytes + screen_bytes(screen));
@@ -47,22 +49,22 @@ public:
     }
 };
 
-class recording_display final : public vpc::display {
+class recording_display final : public virtual_pc::display {
 public:
-    void present(const vpc::screen_view& screen) override
+    void present(const virtual_pc::screen_view& screen) override
     {
         if (keep_screens) results.add(record_tag::screen, screen_bytes(screen));
     }
 };
 
 // Keys and breaks at their ticks of the run.
-class scheduled_keys final : public vpc::key_source {
+class scheduled_keys final : public virtual_pc::key_source {
 public:
     explicit scheduled_keys(std::vector<key_press> keys) : keys_(std::move(keys)) {}
 
-    void poll(vpc::key_sink& sink) override
+    void poll(virtual_pc::key_sink& sink) override
     {
-        std::int64_t now = vpc::elapsed_ticks();
+        std::int64_t now = virtual_pc::elapsed_ticks();
         while (next_ < keys_.size() && keys_[next_].tick <= now) {
             const key_press& k = keys_[next_++];
             switch (k.kind) {
@@ -110,9 +112,9 @@ void run_child(const run_options& options, const run_paths& paths)
     keep_screens = options.keep_screens;
     static recording_observer observer;
 
-    vpc::machine_setup setup;
+    virtual_pc::machine_setup setup;
     setup.memory_kib = options.memory_kib;
-    setup.clock = vpc::clock_kind::virtual_ticks;
+    setup.clock = virtual_pc::clock_kind::virtual_ticks;
     setup.start_tick = options.start_tick;
     setup.initial_mode = options.initial_mode;
     setup.stdout_fd = open_output(paths.stdout_file);
@@ -126,7 +128,7 @@ void run_child(const run_options& options, const run_paths& paths)
     setup.key_sources.push_back(std::make_unique<scheduled_keys>(options.keys));
     if (options.standard_input) {
         give_standard_input(*options.standard_input);
-        setup.key_sources.push_back(vpc::make_stream_keys(0));
+        setup.key_sources.push_back(virtual_pc::make_stream_keys(0));
     }
     std::string results_path = paths.results;
     setup.exit = [results_path](std::uint8_t status) {
@@ -134,9 +136,9 @@ void run_child(const run_options& options, const run_paths& paths)
         put_number(s, status, 1);
         results.add(record_tag::exit_status, s);
         std::string t;
-        put_number(t, (std::uint64_t)vpc::elapsed_ticks(), 8);
+        put_number(t, (std::uint64_t)virtual_pc::elapsed_ticks(), 8);
         results.add(record_tag::end_tick, t);
-        auto memory = vpc::address_space();
+        auto memory = virtual_pc::address_space();
         results.add(record_tag::memory, std::string_view(reinterpret_cast<const char*>(memory.data()), memory.size()));
         _exit(results.write_to(results_path) ? 0 : 121);
     };
@@ -150,7 +152,7 @@ void run_child(const run_options& options, const run_paths& paths)
     argv.push_back(nullptr);
 
     if (options.customise) options.customise(setup);
-    vpc::start_machine(std::move(setup));
+    virtual_pc::start_machine(std::move(setup));
     program_main((int)arguments.size(), argv.data());
 }
 

@@ -4,10 +4,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -16,6 +12,7 @@
 
 #include "child_run.h"
 #include "record_file.h"
+#include "temp_folder.h"
 
 namespace plovent_test {
 namespace {
@@ -32,18 +29,12 @@ key_press make_press(key_press::kind_type kind, std::int64_t tick, std::uint8_t 
     return k;
 }
 
-std::string read_whole(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 screen_shot parse_screen(std::string_view bytes)
 {
     screen_shot s;
     s.tick = (std::int64_t)get_number(bytes, 0, 8);
     s.video.assign(bytes.begin() + 8, bytes.begin() + 8 + video_bytes);
-    for (std::size_t i = 0; i < 768; ++i) s.dac[i] = (std::uint8_t)bytes[8 + video_bytes + i];
+    for (std::size_t i = 0; i < virtual_pc::dac_bytes; ++i) s.dac[i] = (std::uint8_t)bytes[8 + video_bytes + i];
     return s;
 }
 
@@ -76,21 +67,6 @@ void take_records(run_result& r, const std::vector<record>& records)
     }
 }
 
-struct temp_folder {
-    std::string path;
-    temp_folder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "plovent-run-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~temp_folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 }  // namespace
 
 key_press key(char character, std::int64_t at_tick) { return make_press(key_press::key, at_tick, (std::uint8_t)character, 0); }
@@ -120,15 +96,12 @@ run_result run_plovent(const run_options& options)
 {
     temp_folder folder;
     run_paths paths;
-    paths.picture = folder.path + "/PICTURE.RAW";
-    paths.results = folder.path + "/results";
-    paths.stdout_file = folder.path + "/stdout";
-    paths.stderr_file = folder.path + "/stderr";
-    paths.console_file = folder.path + "/console";
-    if (options.picture) {
-        std::ofstream out(paths.picture, std::ios::binary);
-        out.write(options.picture->data(), (std::streamsize)options.picture->size());
-    }
+    paths.picture = folder.file("PICTURE.RAW");
+    paths.results = folder.file("results");
+    paths.stdout_file = folder.file("stdout");
+    paths.stderr_file = folder.file("stderr");
+    paths.console_file = folder.file("console");
+    if (options.picture) write_file(paths.picture, *options.picture);
 
     pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
@@ -152,9 +125,9 @@ run_result run_plovent(const run_options& options)
     if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
 
     take_records(r, read_records(paths.results));
-    r.stdout_file = read_whole(paths.stdout_file);
-    r.stderr_file = read_whole(paths.stderr_file);
-    r.console_shown = read_whole(paths.console_file);
+    r.stdout_file = read_file(paths.stdout_file);
+    r.stderr_file = read_file(paths.stderr_file);
+    r.console_shown = read_file(paths.console_file);
     return r;
 }
 

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
-namespace vpc {
+#include "platform/virtual_pc/machine/display.h"
+#include "test_picture.h"
+
+namespace virtual_pc {
 struct machine_setup;
 }
 
@@ -57,12 +60,12 @@ struct run_options {
     int timeout_seconds = 30;
     // Runs in the child just before the machine starts: add a display or a
     // key source of your own, or change the setup.
-    std::function<void(vpc::machine_setup&)> customise;
+    std::function<void(virtual_pc::machine_setup&)> customise;
 };
 
 struct screen_shot {
     std::vector<std::uint8_t> video;  // 64,000 bytes, 320 a row
-    std::array<std::uint8_t, 768> dac{};
+    virtual_pc::dac_registers dac{};
     std::int64_t tick = 0;  // ticks since the start of the run
 
     std::uint8_t pixel(int x, int y) const { return video.at((std::size_t)(y * 320 + x)); }
@@ -114,11 +117,5 @@ struct run_result {
 };
 
 run_result run_plovent(const run_options& options);
-
-// A picture file whose frames tell themselves apart: byte n, frame
-// k = n / 15,360, row r = n % 15,360 / 128, column c = n % 128, holds
-// (37k + 5r + 3c) mod 256. Frame numbers go on past 11 in longer files.
-std::uint8_t picture_byte(int frame, int row, int column);
-std::string make_picture(std::size_t bytes = 184320);
 
 }  // namespace plovent_test

@@ -15,85 +15,85 @@ namespace {
 struct bad_case {
     const char* name;
     // Makes the inputs in dir and returns the arguments.
-    std::vector<std::string> (*arguments)(const temp_dir& dir);
+    std::vector<std::string> (*arguments)(const temp_folder& dir);
     int status;
     const char* message;  // a part of the line on standard error
 };
 
-std::vector<std::string> images_then(const temp_dir& dir, int count, std::vector<std::string> rest) {
-    write_grey_png(dir / "in.png", 16, 15, [](int x, int y) { return std::uint8_t(x * 16 + y); });
-    std::vector<std::string> args(std::size_t(count), dir / "in.png");
+std::vector<std::string> images_then(const temp_folder& dir, int count, std::vector<std::string> rest) {
+    write_grey_png(dir.file("in.png"), 16, 15, [](int x, int y) { return std::uint8_t(x * 16 + y); });
+    std::vector<std::string> args(std::size_t(count), dir.file("in.png"));
     args.insert(args.end(), rest.begin(), rest.end());
     return args;
 }
 
-std::vector<std::string> twelve_with(const temp_dir& dir, const std::string& odd_one) {
-    std::vector<std::string> args = images_then(dir, 12, {"-o", dir / "out.pic"});
+std::vector<std::string> twelve_with(const temp_folder& dir, const std::string& odd_one) {
+    std::vector<std::string> args = images_then(dir, 12, {"-o", dir.file("out.pic")});
     args[5] = odd_one;
     return args;
 }
 
 const bad_case cases[] = {
-    {"missing image", [](const temp_dir& d) { return twelve_with(d, d / "missing.png"); }, 2,
+    {"missing image", [](const temp_folder& d) { return twelve_with(d, d.file("missing.png")); }, 2,
      "missing.png: cannot open: No such file or directory"},
     {"directory as image",
-     [](const temp_dir& d) {
-         std::filesystem::create_directory(d / "folder.png");
-         return twelve_with(d, d / "folder.png");
+     [](const temp_folder& d) {
+         std::filesystem::create_directory(d.file("folder.png"));
+         return twelve_with(d, d.file("folder.png"));
      },
      2, "folder.png: cannot read: Is a directory"},
     {"text file as image",
-     [](const temp_dir& d) {
-         write_file(d / "notes.png", {'h', 'e', 'l', 'l', 'o', '\n'});
-         return twelve_with(d, d / "notes.png");
+     [](const temp_folder& d) {
+         write_file(d.file("notes.png"), {'h', 'e', 'l', 'l', 'o', '\n'});
+         return twelve_with(d, d.file("notes.png"));
      },
      2, "notes.png: not a PNG, GIF or JPEG image"},
     {"truncated PNG",
-     [](const temp_dir& d) {
-         write_grey_png(d / "whole.png", 64, 60, [](int x, int y) { return std::uint8_t(x ^ y); });
-         bytes png = read_file(d / "whole.png");
+     [](const temp_folder& d) {
+         write_grey_png(d.file("whole.png"), 64, 60, [](int x, int y) { return std::uint8_t(x ^ y); });
+         bytes png = read_file(d.file("whole.png"));
          png.resize(png.size() / 2);
-         write_file(d / "cut.png", png);
-         return twelve_with(d, d / "cut.png");
+         write_file(d.file("cut.png"), png);
+         return twelve_with(d, d.file("cut.png"));
      },
      2, "cut.png: cannot decode image"},
-    {"eleven images", [](const temp_dir& d) { return images_then(d, 11, {"-o", d / "out.pic"}); }, 2,
+    {"eleven images", [](const temp_folder& d) { return images_then(d, 11, {"-o", d.file("out.pic")}); }, 2,
      "got 11 images"},
-    {"thirteen images", [](const temp_dir& d) { return images_then(d, 13, {"-o", d / "out.pic"}); }, 2,
+    {"thirteen images", [](const temp_folder& d) { return images_then(d, 13, {"-o", d.file("out.pic")}); }, 2,
      "got 13 images"},
-    {"one still image", [](const temp_dir& d) { return images_then(d, 1, {"-o", d / "out.pic"}); }, 2,
+    {"one still image", [](const temp_folder& d) { return images_then(d, 1, {"-o", d.file("out.pic")}); }, 2,
      "got one still image"},
-    {"no output named", [](const temp_dir& d) { return images_then(d, 12, {}); }, 2, "no output file given"},
-    {"unknown dither", [](const temp_dir& d) { return images_then(d, 12, {"-o", d / "out.pic", "--dither", "x"}); },
+    {"no output named", [](const temp_folder& d) { return images_then(d, 12, {}); }, 2, "no output file given"},
+    {"unknown dither", [](const temp_folder& d) { return images_then(d, 12, {"-o", d.file("out.pic"), "--dither", "x"}); },
      2, "unknown dither method 'x'"},
     {"output in a missing directory",
-     [](const temp_dir& d) { return images_then(d, 12, {"-o", d / "nowhere/out.pic"}); }, 1,
+     [](const temp_folder& d) { return images_then(d, 12, {"-o", d.file("nowhere/out.pic")}); }, 1,
      "nowhere/out.pic: cannot write: No such file or directory"},
     {"output is a directory",
-     [](const temp_dir& d) {
-         std::filesystem::create_directory(d / "out.pic");
-         return images_then(d, 12, {"-o", d / "out.pic"});
+     [](const temp_folder& d) {
+         std::filesystem::create_directory(d.file("out.pic"));
+         return images_then(d, 12, {"-o", d.file("out.pic")});
      },
      1, "out.pic: cannot write: Is a directory"},
-    {"demo into a missing directory", [](const temp_dir& d) { return std::vector<std::string>{"--demo", d / "no/out.pic"}; },
+    {"demo into a missing directory", [](const temp_folder& d) { return std::vector<std::string>{"--demo", d.file("no/out.pic")}; },
      1, "cannot write: No such file or directory"},
     {"unpack of a short file",
-     [](const temp_dir& d) {
-         write_file(d / "short.pic", bytes(184319, 1));
-         return std::vector<std::string>{"--unpack", d / "short.pic", d / "out.pic"};
+     [](const temp_folder& d) {
+         write_file(d.file("short.pic"), bytes(184319, 1));
+         return std::vector<std::string>{"--unpack", d.file("short.pic"), d.file("out.pic")};
      },
      2, "short.pic: 184319 bytes, a picture file has at least 184320"},
     {"unpack of a missing file",
-     [](const temp_dir& d) { return std::vector<std::string>{"--unpack", d / "gone.pic", d / "out.pic"}; }, 2,
+     [](const temp_folder& d) { return std::vector<std::string>{"--unpack", d.file("gone.pic"), d.file("out.pic")}; }, 2,
      "gone.pic: cannot open: No such file or directory"},
 };
 
 TEST(bad_input, each_is_reported_and_leaves_no_output) {
     for (const bad_case& c : cases) {
         SCOPED_TRACE(c.name);
-        temp_dir dir;
+        temp_folder dir;
         const std::vector<std::string> args = c.arguments(dir);
-        const std::vector<std::string> before = dir.entries();
+        const std::vector<std::string> before = dir.names();
         const run_result r = run_pack(args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -101,32 +101,32 @@ TEST(bad_input, each_is_reported_and_leaves_no_output) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
         // Nothing new: no output, no temporary file, no PNG directory.
-        EXPECT_EQ(dir.entries(), before);
+        EXPECT_EQ(dir.names(), before);
     }
 }
 
 TEST(bad_input, leaves_an_existing_output_as_it_was) {
-    temp_dir dir;
-    write_file(dir / "out.pic", {'o', 'l', 'd'});
-    std::vector<std::string> args = images_then(dir, 12, {"-o", dir / "out.pic"});
-    args[11] = dir / "missing.png";
+    temp_folder dir;
+    write_file(dir.file("out.pic"), {'o', 'l', 'd'});
+    std::vector<std::string> args = images_then(dir, 12, {"-o", dir.file("out.pic")});
+    args[11] = dir.file("missing.png");
     const run_result r = run_pack(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(read_file(dir / "out.pic"), (bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(read_file(dir.file("out.pic")), (bytes{'o', 'l', 'd'}));
 }
 
 TEST(bad_input, a_written_file_replaces_the_old_one_with_an_ordinary_mode) {
-    temp_dir dir;
-    write_file(dir / "out.pic", {'o', 'l', 'd'});
+    temp_folder dir;
+    write_file(dir.file("out.pic"), {'o', 'l', 'd'});
     const mode_t old_mask = ::umask(022);
-    const run_result r = run_pack(images_then(dir, 12, {"-o", dir / "out.pic"}));
+    const run_result r = run_pack(images_then(dir, 12, {"-o", dir.file("out.pic")}));
     ::umask(old_mask);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_file(dir / "out.pic").size(), 184320u);
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.png", "out.pic"}));
+    EXPECT_EQ(read_file(dir.file("out.pic")).size(), 184320u);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"in.png", "out.pic"}));
     // Readable by others, as a file made with the usual umask is (never the
     // private mode of a temporary file).
-    const auto perms = std::filesystem::status(dir / "out.pic").permissions();
+    const auto perms = std::filesystem::status(dir.file("out.pic")).permissions();
     EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none);
 }
 

@@ -14,11 +14,11 @@ namespace {
 
 constexpr std::size_t frame_size = 128 * 120;
 
-bytes write_demo(const temp_dir& dir, const std::string& name) {
-    const run_result r = run_pack({"--demo", dir / name});
+bytes write_demo(const temp_folder& dir, const std::string& name) {
+    const run_result r = run_pack({"--demo", dir.file(name)});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    return read_file(dir / name);
+    return read_file(dir.file(name));
 }
 
 // Mean absolute difference of two frames, in grey levels.
@@ -30,7 +30,7 @@ double frame_difference(const bytes& picture, int a, int b) {
 }
 
 TEST(demo, is_a_picture_file_of_twelve_distinct_grey_frames) {
-    temp_dir dir;
+    temp_folder dir;
     const bytes demo = write_demo(dir, "demo.pic");
     ASSERT_EQ(demo.size(), 184320u);
     EXPECT_LT(*std::max_element(demo.begin(), demo.end()), 64);
@@ -43,7 +43,7 @@ TEST(demo, is_a_picture_file_of_twelve_distinct_grey_frames) {
 }
 
 TEST(demo, loops_from_the_last_frame_to_the_first_without_a_jump) {
-    temp_dir dir;
+    temp_folder dir;
     const bytes demo = write_demo(dir, "demo.pic");
     ASSERT_EQ(demo.size(), 184320u);
     double largest_step = 0.0;

@@ -26,13 +26,13 @@ TEST(fitting, letterboxes_an_image_of_another_aspect) {
     };
     for (const fit_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.image_width) + " x " + std::to_string(c.image_height));
-        temp_dir dir;
-        write_grey_png(dir / "white.png", c.image_width, c.image_height, [](int, int) { return 255; });
-        std::vector<std::string> args(12, dir / "white.png");
-        args.insert(args.end(), {"-o", dir / "out.pic", "--dither", "fs"});
+        temp_folder dir;
+        write_grey_png(dir.file("white.png"), c.image_width, c.image_height, [](int, int) { return 255; });
+        std::vector<std::string> args(12, dir.file("white.png"));
+        args.insert(args.end(), {"-o", dir.file("out.pic"), "--dither", "fs"});
         const run_result r = run_pack(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        const bytes picture = read_file(dir / "out.pic");
+        const bytes picture = read_file(dir.file("out.pic"));
         ASSERT_EQ(picture.size(), 184320u);
         int wrong = 0;
         for (int k = 0; k < 12; ++k)
@@ -49,13 +49,13 @@ TEST(fitting, letterboxes_an_image_of_another_aspect) {
 TEST(fitting, reducing_averages_light_not_encoded_values) {
     // A 1-pixel chequer of black and white halves to a 50% light grey:
     // level 46 on the display's scale (averaging encoded values gives 32).
-    temp_dir dir;
-    write_grey_png(dir / "chequer.png", 2 * width, 2 * height, [](int x, int y) { return (x + y) % 2 ? 255 : 0; });
-    std::vector<std::string> args(12, dir / "chequer.png");
-    args.insert(args.end(), {"-o", dir / "out.pic"});
+    temp_folder dir;
+    write_grey_png(dir.file("chequer.png"), 2 * width, 2 * height, [](int x, int y) { return (x + y) % 2 ? 255 : 0; });
+    std::vector<std::string> args(12, dir.file("chequer.png"));
+    args.insert(args.end(), {"-o", dir.file("out.pic")});
     const run_result r = run_pack(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    const bytes picture = read_file(dir / "out.pic");
+    const bytes picture = read_file(dir.file("out.pic"));
     ASSERT_EQ(picture.size(), 184320u);
     int off = 0;
     for (std::size_t i = 0; i < std::size_t(width) * height; ++i) off += picture[i] != 46;
@@ -65,16 +65,16 @@ TEST(fitting, reducing_averages_light_not_encoded_values) {
 TEST(fitting, dithering_keeps_the_mean_of_an_in_between_grey) {
     // Level 20.5 everywhere: nearest rounding makes it all one level, both
     // dithers mix 20 and 21 about evenly.
-    temp_dir dir;
+    temp_folder dir;
     const std::uint8_t grey = 83;  // 83 * 63 / 255 = 20.5
-    write_grey_png(dir / "grey.png", width, height, [&](int, int) { return grey; });
+    write_grey_png(dir.file("grey.png"), width, height, [&](int, int) { return grey; });
     for (const char* method : {"ordered", "fs"}) {
         SCOPED_TRACE(method);
-        std::vector<std::string> args(12, dir / "grey.png");
-        args.insert(args.end(), {"-o", dir / "out.pic", "--dither", method});
+        std::vector<std::string> args(12, dir.file("grey.png"));
+        args.insert(args.end(), {"-o", dir.file("out.pic"), "--dither", method});
         const run_result r = run_pack(args);
         ASSERT_EQ(r.status, 0) << r.err;
-        const bytes picture = read_file(dir / "out.pic");
+        const bytes picture = read_file(dir.file("out.pic"));
         ASSERT_EQ(picture.size(), 184320u);
         long sum = 0, outside = 0;
         for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {

@@ -6,82 +6,25 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-extern char** environ;
+#include "program_run.h"
+#include "temp_folder.h"
 
 namespace pack_test {
 
-temp_dir::temp_dir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/pack_test.XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-}
-
-temp_dir::~temp_dir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
-std::vector<std::string> temp_dir::entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bytes read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string text = plovent_test::read_file(path);
+    return bytes(text.begin(), text.end());
 }
 
 void write_file(const std::string& path, const bytes& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-}
-
-static std::string read_text(const std::string& path) {
-    const bytes b = read_file(path);
-    return std::string(b.begin(), b.end());
+    plovent_test::write_file(path, std::string(data.begin(), data.end()));
 }
 
 run_result run_pack(const std::vector<std::string>& args) {
-    temp_dir streams;
-    const std::string out_path = streams / "stdout", err_path = streams / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argv_text{PACK_TOOL};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, PACK_TOOL, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    run_result result;
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot run " << PACK_TOOL;
-        return result;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.out = read_text(out_path);
-    result.err = read_text(err_path);
-    return result;
+    const plovent_test::program_result r = plovent_test::run_program({.binary = plovent_test::pack_binary(), .arguments = args});
+    if (r.timed_out) ADD_FAILURE() << "plovent-pack did not end";
+    return {r.exited ? r.exit_status : -1, r.output, r.error};
 }
 
 void write_rgb_png(const std::string& path, int width, int height, const std::function<rgb(int, int)>& colour) {

@@ -6,25 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace pack_test {
 
-// A fresh directory, removed with everything in it at the end of the test.
-struct temp_dir {
-    std::string path;
-    temp_dir();
-    ~temp_dir();
-    temp_dir(const temp_dir&) = delete;
-    temp_dir& operator=(const temp_dir&) = delete;
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::vector<std::string> entries() const;  // names, sorted
-};
+using plovent_test::temp_folder;
 
 struct run_result {
     int status = -1;  // exit status, or -1 if the tool did not exit normally
     std::string out, err;
 };
 
-// Runs the built tool with these arguments (standard streams to files).
+// Runs the built tool with these arguments (no input; output and errors
+// each to a pipe).
 run_result run_pack(const std::vector<std::string>& args);
 
 using bytes = std::vector<std::uint8_t>;

@@ -14,10 +14,10 @@ constexpr std::size_t frame_size = std::size_t(width) * height;
 // Every level appears in every frame, and no two frames are alike.
 int pattern_index(int k, int x, int y) { return (x + 2 * y + 5 * k) % 64; }
 
-std::vector<std::string> twelve_pattern_pngs(const temp_dir& dir) {
+std::vector<std::string> twelve_pattern_pngs(const temp_folder& dir) {
     std::vector<std::string> paths;
     for (int k = 0; k < frames; ++k) {
-        paths.push_back(dir / ("in" + std::to_string(k) + ".png"));
+        paths.push_back(dir.file("in" + std::to_string(k) + ".png"));
         write_grey_png(paths.back(), width, height, [k](int x, int y) { return grey_of_index(pattern_index(k, x, y)); });
     }
     return paths;
@@ -26,14 +26,14 @@ std::vector<std::string> twelve_pattern_pngs(const temp_dir& dir) {
 class round_trip : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(round_trip, exact_grey_levels_come_back_unchanged) {
-    temp_dir dir;
+    temp_folder dir;
     std::vector<std::string> args = twelve_pattern_pngs(dir);
-    args.insert(args.end(), {"-o", dir / "out.pic", "--dither", GetParam()});
+    args.insert(args.end(), {"-o", dir.file("out.pic"), "--dither", GetParam()});
     const run_result packed = run_pack(args);
     ASSERT_EQ(packed.status, 0) << packed.err;
     EXPECT_EQ(packed.err, "");
 
-    const bytes picture = read_file(dir / "out.pic");
+    const bytes picture = read_file(dir.file("out.pic"));
     ASSERT_EQ(picture.size(), frame_size * frames);
     for (int k = 0; k < frames; ++k)
         for (int y = 0; y < height; ++y)
@@ -41,13 +41,13 @@ TEST_P(round_trip, exact_grey_levels_come_back_unchanged) {
                 ASSERT_EQ(picture[k * frame_size + std::size_t(y) * width + x], pattern_index(k, x, y))
                     << "frame " << k << " row " << y << " column " << x;
 
-    const run_result unpacked = run_pack({"--unpack", dir / "out.pic", dir / "frames"});
+    const run_result unpacked = run_pack({"--unpack", dir.file("out.pic"), dir.file("frames")});
     ASSERT_EQ(unpacked.status, 0) << unpacked.err;
     for (int k = 0; k < frames; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "frames/frame%02d.png", k);
         int w = 0, h = 0;
-        const bytes grey = read_grey_png(dir / name, w, h);
+        const bytes grey = read_grey_png(dir.file(name), w, h);
         ASSERT_EQ(w, width);
         ASSERT_EQ(h, height);
         for (int y = 0; y < height; ++y)
@@ -73,34 +73,34 @@ TEST(colour_input, becomes_the_grey_of_its_luminance_in_linear_light) {
         {"cyan", {0, 255, 255}, 57},     {"grey 128", {128, 128, 128}, 32}, {"dark blue-grey", {20, 40, 60}, 10},
     };
     constexpr int band = width / 16;  // one vertical band of 8 columns per case
-    temp_dir dir;
-    write_rgb_png(dir / "bands.png", width, height, [&](int x, int) {
+    temp_folder dir;
+    write_rgb_png(dir.file("bands.png"), width, height, [&](int x, int) {
         const std::size_t i = std::size_t(x / band);
         return i < std::size(cases) ? cases[i].colour : rgb{0, 0, 0};
     });
-    std::vector<std::string> args(frames, dir / "bands.png");
-    args.insert(args.end(), {"-o", dir / "out.pic"});
+    std::vector<std::string> args(frames, dir.file("bands.png"));
+    args.insert(args.end(), {"-o", dir.file("out.pic")});
     const run_result r = run_pack(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    const bytes picture = read_file(dir / "out.pic");
+    const bytes picture = read_file(dir.file("out.pic"));
     ASSERT_EQ(picture.size(), frame_size * frames);
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(picture[60 * width + i * band + band / 2], cases[i].index) << cases[i].name;
 }
 
 TEST(unpack, shows_indices_beyond_the_greys_as_white_and_says_so) {
-    temp_dir dir;
+    temp_folder dir;
     bytes picture(frame_size * frames, 10);
     picture[3 * frame_size + 5] = 64;     // frame 3: the player's red
     picture[3 * frame_size + 6] = 255;
     picture.resize(picture.size() + 1000, 200);  // bytes after the twelve frames are not part of the picture
-    write_file(dir / "odd.pic", picture);
+    write_file(dir.file("odd.pic"), picture);
 
-    const run_result r = run_pack({"--unpack", dir / "odd.pic", dir / "frames"});
+    const run_result r = run_pack({"--unpack", dir.file("odd.pic"), dir.file("frames")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("1 frame hold indices above 63"), std::string::npos) << r.err;
     int w = 0, h = 0;
-    const bytes grey = read_grey_png(dir / "frames/frame03.png", w, h);
+    const bytes grey = read_grey_png(dir.file("frames/frame03.png"), w, h);
     ASSERT_EQ(grey.size(), frame_size);
     EXPECT_EQ(grey[4], grey_of_index(10));
     EXPECT_EQ(grey[5], 255);

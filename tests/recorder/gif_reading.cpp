@@ -12,14 +12,13 @@ int gif_recording::total_delay_cs() const
     return total;
 }
 
+std::uint8_t eight_bit_level(std::uint8_t level) { return (std::uint8_t)((level << 2) | (level >> 4)); }
+
 rgb_screen through_dac(const std::uint8_t* pixels, const std::uint8_t* dac)
 {
     rgb_screen out(320 * 200 * 3);
     for (int i = 0; i < 320 * 200; ++i)
-        for (int c = 0; c < 3; ++c) {
-            std::uint8_t v = dac[pixels[i] * 3 + c];
-            out[(std::size_t)i * 3 + c] = (std::uint8_t)((v << 2) | (v >> 4));
-        }
+        for (int c = 0; c < 3; ++c) out[(std::size_t)i * 3 + c] = eight_bit_level(dac[pixels[i] * 3 + c]);
     return out;
 }
 
@@ -62,7 +61,8 @@ gif_recording read_gif(const std::string& path)
 
     // Frames are drawn over what the one before left (disposal "do not
     // dispose"); the picture starts as background colour 0 of the map.
-    rgb_screen canvas(320 * 200 * 3, 0);
+    const int width = gif->SWidth, height = gif->SHeight;
+    rgb_screen canvas((std::size_t)width * height * 3, 0);
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
         gif_frame f;
@@ -83,8 +83,8 @@ gif_recording read_gif(const std::string& path)
                 int index = image.RasterBits[y * f.width + x];
                 if (index == f.transparent || map == nullptr || index >= map->ColorCount) continue;
                 int px = f.left + x, py = f.top + y;
-                if (px >= 320 || py >= 200) continue;
-                std::size_t at = ((std::size_t)py * 320 + px) * 3;
+                if (px >= width || py >= height) continue;
+                std::size_t at = ((std::size_t)py * width + px) * 3;
                 canvas[at] = map->Colors[index].Red;
                 canvas[at + 1] = map->Colors[index].Green;
                 canvas[at + 2] = map->Colors[index].Blue;

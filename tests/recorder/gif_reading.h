@@ -8,7 +8,9 @@
 
 namespace recorder_test {
 
-using rgb_screen = std::vector<std::uint8_t>;  // 320 x 200 x (red, green, blue)
+// A picture row after row, each pixel red, green, blue: 320 x 200 for the
+// screen, the GIF's own size for what a GIF shows.
+using rgb_screen = std::vector<std::uint8_t>;
 
 struct gif_frame {
     int left = 0, top = 0, width = 0, height = 0;
@@ -34,6 +36,10 @@ struct gif_recording {
 };
 
 gif_recording read_gif(const std::string& path);
+
+// A 6-bit DAC level as the 8 bits a GIF holds, worked out here on its own
+// so that the recorder's conversion is checked against it.
+std::uint8_t eight_bit_level(std::uint8_t level);
 
 // Video memory through 6-bit DAC registers, as 8-bit colours.
 rgb_screen through_dac(const std::uint8_t* pixels, const std::uint8_t* dac);

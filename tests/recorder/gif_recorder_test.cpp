@@ -13,18 +13,19 @@
 #include <unistd.h>
 
 #include "gif_reading.h"
-#include "platform/host/recorder/gif_recorder.h"
-#include "platform/host/recorder/gif_timing.h"
+#include "platform/virtual_pc/recorder/gif_recorder.h"
+#include "platform/virtual_pc/recorder/gif_timing.h"
+#include "temp_folder.h"
 #include "test_screens.h"
 
 namespace {
 
 using namespace recorder_test;
 
-std::unique_ptr<vpc::display> recorder_for(const std::string& path)
+std::unique_ptr<virtual_pc::display> recorder_for(const std::string& path)
 {
     std::string error;
-    auto r = vpc::make_gif_recorder(path, error);
+    auto r = virtual_pc::make_gif_recorder(path, error);
     EXPECT_NE(r, nullptr) << error;
     return r;
 }
@@ -46,7 +47,7 @@ TEST(TicksToCentiseconds, RoundsTheExactTimeOfTheTicks)
         {6, 33},    {9, 49},      {12, 66},     {36, 198},
         {18, 99},   {0x1800B0, 8640000},  // the BIOS's day: 86,399.998 s
     };
-    for (auto r : rows) EXPECT_EQ(vpc::ticks_to_centiseconds(r.ticks), r.centiseconds) << r.ticks << " ticks";
+    for (auto r : rows) EXPECT_EQ(virtual_pc::ticks_to_centiseconds(r.ticks), r.centiseconds) << r.ticks << " ticks";
 }
 
 // A run of presents and what the GIF must then hold: per frame its delay
@@ -86,7 +87,7 @@ TEST(GifRecorder, FramesShowTheFedScreensForTheirTime)
     };
     for (const timeline& t : timelines) {
         SCOPED_TRACE(t.what);
-        scratch_folder folder;
+        plovent_test::temp_folder folder;
         std::string path = folder.file("run.gif");
         std::vector<test_screen> screens;
         for (int id = 0; id < 4; ++id) screens.push_back(noise_screen((unsigned)id));
@@ -110,7 +111,7 @@ TEST(GifRecorder, FramesShowTheFedScreensForTheirTime)
             }
         }
         std::int64_t last = t.end_tick.value_or(t.presents.back().tick);
-        EXPECT_EQ(gif.total_delay_cs(), vpc::ticks_to_centiseconds(last - t.presents.front().tick));
+        EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(last - t.presents.front().tick));
     }
 }
 
@@ -149,7 +150,7 @@ TEST(GifRecorder, WritesOnlyWhatChangedWithTheGlobalMapWhereTheColoursAgree)
     slow.fill(160, 0, 128, 120, 40);
     screens.push_back(slow);
 
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     std::string path = folder.file("panels.gif");
     {
         auto recorder = recorder_for(path);
@@ -194,9 +195,64 @@ TEST(GifRecorder, WritesOnlyWhatChangedWithTheGlobalMapWhereTheColoursAgree)
     }
 }
 
+// A 320 x 200 picture scaled to width x height, each pixel of the picture
+// taken from the screen pixel it covers (nearest below).
+rgb_screen scaled(const rgb_screen& screen, int width, int height)
+{
+    rgb_screen out((std::size_t)width * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                out[((std::size_t)y * width + x) * 3 + c] = screen[((std::size_t)(y * 200 / height) * 320 + x * 320 / width) * 3 + c];
+    return out;
+}
+
+TEST(GifRecorder, RecordsAtTheScreensShapeWhenAsked)
+{
+    // The whole screen, then a panel's change and a colour of its own, so
+    // that partial frames and local maps are scaled too; the areas start
+    // and end off the scale's grid (rows 7 to 126, columns 3 to 130).
+    std::vector<test_screen> screens{noise_screen(1)};
+    test_screen panel = screens.back();
+    panel.fill(3, 7, 128, 120, 40);
+    screens.push_back(panel);
+    test_screen own_colour = panel;
+    own_colour.set_colour(200, 63, 0, 63);
+    own_colour.fill(201, 151, 9, 7, 200);
+    screens.push_back(own_colour);
+
+    const virtual_pc::pixel_size sizes[] = {{320, 200}, {320, 240}, {640, 480}, {1600, 1200}};
+    for (const virtual_pc::pixel_size size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        plovent_test::temp_folder folder;
+        std::string path = folder.file("shape.gif");
+        {
+            std::string error;
+            auto recorder = virtual_pc::make_gif_recorder(path, size, error);
+            ASSERT_NE(recorder, nullptr) << error;
+            for (std::size_t i = 0; i < screens.size(); ++i) recorder->present(screens[i].at((std::int64_t)i * 3));
+            EXPECT_TRUE(recorder->end_of_run(9));
+            recorder->shut_down();
+        }
+        gif_recording gif = read_gif(path);
+        ASSERT_TRUE(gif.read) << gif.error;
+        EXPECT_EQ(gif.width, size.width);
+        EXPECT_EQ(gif.height, size.height);
+        ASSERT_EQ(gif.frames.size(), screens.size());
+        for (std::size_t i = 0; i < screens.size(); ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            EXPECT_TRUE(gif.frames[i].shown == scaled(screens[i].shown(), size.width, size.height));
+        }
+        // Changes stay small: the panel's frame is about the panel's share.
+        EXPECT_LE(gif.frames[1].width * 320, 131 * size.width);
+        EXPECT_LE(gif.frames[1].height * 200, 121 * size.height);
+        EXPECT_TRUE(gif.frames[2].local_map);
+    }
+}
+
 TEST(GifRecorder, TakesItsNameOnlyWhenComplete)
 {
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     std::string path = folder.file("take.gif");
     { std::ofstream(path) << "an older file"; }
     mode_t mask = ::umask(022);
@@ -232,7 +288,7 @@ TEST(GifRecorder, LeavesNoFileWhenNoScreenWasShown)
 {
     // The program ended before its screen (a start-up error): the name is
     // left as it was, with or without a file under it.
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     std::string kept = folder.file("kept.gif");
     { std::ofstream(kept) << "untouched"; }
     recorder_for(kept)->shut_down();
@@ -243,17 +299,17 @@ TEST(GifRecorder, LeavesNoFileWhenNoScreenWasShown)
 
 TEST(GifRecorder, RefusesPathsItCannotWrite)
 {
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     const std::string paths[] = {
         folder.file("no-such-folder/x.gif"),
-        folder.path().string(),        // a folder
-        folder.path().string() + "/",  // names no file
+        folder.path(),                 // a folder
+        folder.path() + "/",           // names no file
         "",
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         std::string error;
-        EXPECT_EQ(vpc::make_gif_recorder(path, error), nullptr);
+        EXPECT_EQ(virtual_pc::make_gif_recorder(path, error), nullptr);
         EXPECT_NE(error, "");
         if (!path.empty()) EXPECT_NE(error.find(path), std::string::npos) << error;
     }
@@ -264,7 +320,7 @@ TEST(GifRecorder, AFailedWriteLeavesNoFileAndSaysSo)
 {
     // A file size limit makes the writes fail part way, as a full disk
     // would; in a child, so the limit stays there.
-    scratch_folder folder;
+    plovent_test::temp_folder folder;
     std::string path = folder.file("full.gif");
     int err_pipe[2];
     ASSERT_EQ(::pipe(err_pipe), 0);
@@ -275,12 +331,13 @@ TEST(GifRecorder, AFailedWriteLeavesNoFileAndSaysSo)
         rlimit limit{20000, 20000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string error;
-        auto recorder = vpc::make_gif_recorder(path, error);
+        auto recorder = virtual_pc::make_gif_recorder(path, error);
         if (!recorder) ::_exit(2);
         for (int i = 0; i < 8; ++i) recorder->present(noise_screen((unsigned)i).at(i * 3));
-        recorder->end_of_run(24);
+        // The run's end says the recording failed, so the run can fail too.
+        const bool finished = recorder->end_of_run(24);
         recorder->shut_down();
-        ::_exit(0);
+        ::_exit(finished ? 1 : 0);
     }
     ::close(err_pipe[1]);
     std::string err;

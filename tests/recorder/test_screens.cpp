@@ -1,7 +1,5 @@
 #include "test_screens.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <random>
 
 #include "gif_reading.h"
@@ -23,9 +21,9 @@ void test_screen::set_colour(int index, std::uint8_t red, std::uint8_t green, st
 
 std::vector<std::uint8_t> test_screen::shown() const { return through_dac(pixels.data(), dac.data()); }
 
-std::array<std::uint8_t, 768> program_palette()
+virtual_pc::dac_registers program_palette()
 {
-    std::array<std::uint8_t, 768> dac{};
+    virtual_pc::dac_registers dac{};
     for (int i = 0; i < 256; ++i) {
         std::uint8_t v = (std::uint8_t)(i < 64 ? i : (i * 7) % 64);
         dac[(std::size_t)i * 3] = v;
@@ -50,27 +48,6 @@ test_screen noise_screen(unsigned seed)
     std::mt19937 random(seed);
     for (auto& p : s.pixels) p = (std::uint8_t)(1 + random() % 63);
     return s;
-}
-
-scratch_folder::scratch_folder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "plovent-recorder-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-}
-
-scratch_folder::~scratch_folder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<std::string> scratch_folder::names() const
-{
-    std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 }  // namespace recorder_test

@@ -1,20 +1,19 @@
-// Screens to feed a recorder, and a scratch folder to record into.
+// Screens to feed a recorder.
 #pragma once
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/host/display.h"
+#include "platform/virtual_pc/machine/display.h"
 
 namespace recorder_test {
 
 struct test_screen {
     std::array<std::uint8_t, 64000> pixels{};
-    std::array<std::uint8_t, 768> dac{};
+    virtual_pc::dac_registers dac{};
 
-    vpc::screen_view at(std::int64_t tick) const { return {pixels, dac, tick}; }
+    virtual_pc::screen_view at(std::int64_t tick) const { return {pixels, dac, tick}; }
     void fill(int left, int top, int width, int height, std::uint8_t index);
     void set_colour(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     std::vector<std::uint8_t> shown() const;  // through the DAC, 8-bit
@@ -22,25 +21,11 @@ struct test_screen {
 
 // The program's palette: 64 greys, red, green, blue; the rest as the mode
 // switch leaves them (here a pattern unlike the greys).
-std::array<std::uint8_t, 768> program_palette();
+virtual_pc::dac_registers program_palette();
 
 // Pixels 1 to 63 in a pattern that differs for every seed, on the
 // program's palette. No pixel is 0, so every one differs from a black
 // screen.
 test_screen noise_screen(unsigned seed);
-
-// A folder of its own under the system's temporary folder, removed at the
-// end.
-class scratch_folder {
-public:
-    scratch_folder();
-    ~scratch_folder();
-    const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> names() const;  // sorted
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace recorder_test

@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#ifndef PLOVENT_VERSION
-#define PLOVENT_VERSION "unknown"
-#endif
+#include "native/project.h"
 
 namespace {
 
@@ -29,7 +27,7 @@ void pack_images(const pack::command& c) {
 void run(const pack::command& c) {
     switch (c.what) {
     case pack::action::show_help: std::fputs(pack::usage_text, stdout); break;
-    case pack::action::show_version: std::puts("plovent-pack " PLOVENT_VERSION); break;
+    case pack::action::show_version: std::printf("plovent-pack %s\n", native::version); break;
     case pack::action::write_demo: pack::write_file_atomically(c.output, pack::demo_picture()); break;
     case pack::action::unpack: pack::unpack_picture_file(c.picture, c.directory); break;
     case pack::action::pack_images: pack_images(c); break;

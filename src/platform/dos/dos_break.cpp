@@ -17,13 +17,6 @@ uint16_t previous_offset;
 uint16_t previous_segment;
 
 enum { signal_interrupt = 2 };  // the break handler's argument; unused by it
-
-inline uint16_t stack_pointer()
-{
-    uint16_t sp;
-    asm volatile("movw %%sp, %0" : "=r"(sp));
-    return sp;
-}
 }  // namespace
 
 // DOS raises INT 23h from inside a console call with its own idea of DS, ES

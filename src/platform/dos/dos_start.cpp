@@ -1,11 +1,14 @@
-// The C++ start of PLOVENT.COM, reached from the stub at 100h: checks the
-// DOS version, makes room for the frame store, splits the command tail and
-// runs the program.
+// The C++ start of PLOVENT.COM, reached from the stub at 100h once it has
+// found DOS 2.0 or later and a 386 or later: makes room for the frame
+// store, splits the command tail and runs the program.
 #include <stdint.h>
 #include <stddef.h>
 
-#include "control/command_tail.h"
+#include "base/memory_message.h"
+#include "base/program_values.h"
+#include "base/text_stream.h"
 #include "control/program.h"
+#include "platform/dos/command_tail.h"
 #include "platform/dos/runtime_memory.h"
 #include "platform/dos/startup_services.h"
 #include "platform/dos_services.h"
@@ -15,7 +18,8 @@ extern "C" {
 // Ends of the zeroed data, from the linker script.
 extern char dos_bss_start[];
 extern char dos_bss_end[];
-[[noreturn]] void dos_start();
+// The DOS major version comes in AL, from the stub's 30h call.
+[[noreturn]] __attribute__((regparm(1))) void dos_start(uint8_t dos_major);
 }
 
 namespace {
@@ -35,13 +39,6 @@ enum {
 char tail_arguments[tail_capacity];
 char program_name[name_capacity];
 char* argument_list[1 + arguments_max + 1];
-
-uint16_t stack_pointer()
-{
-    uint16_t sp;
-    asm volatile("movw %%sp, %0" : "=r"(sp));
-    return sp;
-}
 
 uint16_t psp_word(uint16_t offset)
 {
@@ -96,18 +93,15 @@ int split_arguments()
 // Not even the program's own data and stack fit in what DOS gave it.
 [[noreturn]] void end_without_room()
 {
-    const char message[] = "PC Memory is not large enough for program buffers\r\n";
-    dos_write(1, message, sizeof message - 1);
-    dos_terminate(3);
+    dos_write(standard_output, memory_message, sizeof memory_message - 1);
+    dos_write(standard_output, "\r\n", 2);
+    dos_terminate(exit_error);
 }
 
 }  // namespace
 
-void dos_start()
+void dos_start(uint8_t dos_major)
 {
-    uint8_t dos_major = dos_version_major();
-    if (dos_major < 2) dos_end_at_once();
-
     // DOS put the stack at the top of the block it gave the program, 64 KiB
     // up when it had that much: the zeroed data must lie below it.
     uint16_t stack_top = stack_pointer();

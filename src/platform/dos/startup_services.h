@@ -11,11 +11,13 @@ inline uint16_t program_segment()
     return segment;
 }
 
-// 30h get DOS version: the major version (0 on DOS 1.x, which lacks 30h).
-uint8_t dos_version_major();
-
-// INT 20h program terminate: the only way out on DOS 1.x. Needs CS = PSP.
-[[noreturn]] void dos_end_at_once();
+// The stack pointer: where the stack stands now.
+inline uint16_t stack_pointer()
+{
+    uint16_t sp;
+    asm volatile("movw %%sp, %0" : "=r"(sp));
+    return sp;
+}
 
 // 4Ah resize memory block (ES = the block): true when DOS granted it.
 bool dos_resize_block(uint16_t segment, uint16_t paragraphs);

@@ -1,9 +1,0 @@
-// Host files opened through 3Dh.
-#pragma once
-
-namespace vpc {
-
-// Closes every file the program left open (DOS does so at 4Ch).
-void close_all_files();
-
-}  // namespace vpc

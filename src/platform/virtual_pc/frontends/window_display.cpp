@@ -1,0 +1,76 @@
+#include "platform/virtual_pc/frontends/window_display.h"
+
+#include <algorithm>
+
+#include "platform/virtual_pc/frontends/screen_pixels.h"
+
+namespace virtual_pc {
+
+window_display::~window_display() { shut_down(); }
+
+void window_display::enter_graphics()
+{
+    if (window_ || !sdl_up_) return;
+    window_ = sdl_->CreateWindow("plovent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_default_width,
+                               window_default_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    shown_.reset();
+    sdl_->StartTextInput();
+}
+
+void window_display::leave_graphics() { close(); }
+
+void window_display::close()
+{
+    if (window_) sdl_->DestroyWindow(window_);
+    window_ = nullptr;
+    shown_.reset();
+}
+
+void window_display::shut_down()
+{
+    close();
+    if (sdl_up_) {
+        sdl_up_ = false;
+        sdl_->Quit();
+    }
+}
+
+void window_display::present(const screen_view& screen)
+{
+    if (!window_) return;
+    rectangle changed = shown_ ? changed_rectangle(shown_->view(), screen) : whole_screen;
+    if (!shown_) shown_.emplace();
+    shown_->assign(screen);
+    if (!changed.empty()) draw(changed, false);
+}
+
+void window_display::redraw()
+{
+    if (window_ && shown_) draw(whole_screen, true);
+}
+
+void window_display::draw(const rectangle& r, bool whole_window)
+{
+    SDL_Surface* surface = sdl_->GetWindowSurface(window_);  // new after a resize
+    if (!surface) return;
+    rectangle p = fit_4_3(surface->w, surface->h, 1, 1);
+    if (SDL_MUSTLOCK(surface)) sdl_->LockSurface(surface);
+    if (whole_window) sdl_->FillRect(surface, nullptr, sdl_->MapRGB(surface->format, 0, 0, 0));
+    if (surface->format->BytesPerPixel == 4) {
+        std::uint32_t colours[256];
+        for (int i = 0; i < 256; ++i)
+            colours[i] = sdl_->MapRGB(surface->format, dac_to_8bit(shown_->dac[3 * i]),
+                                      dac_to_8bit(shown_->dac[3 * i + 1]), dac_to_8bit(shown_->dac[3 * i + 2]));
+        scale_into(shown_->pixels, colours, r, p, static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) sdl_->UnlockSurface(surface);
+    if (whole_window) {
+        sdl_->UpdateWindowSurface(window_);
+    } else {
+        rectangle t = scaled_rect(r, p);
+        SDL_Rect changed{t.left, t.top, t.width, t.height};
+        sdl_->UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
+}
+
+}  // namespace virtual_pc

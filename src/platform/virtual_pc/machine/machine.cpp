@@ -1,0 +1,83 @@
+// Setting up the virtual PC for a run, and the ways out that are not the
+// program's own.
+#include "platform/virtual_pc/machine/machine.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/virtual_pc/machine/address_space.h"
+#include "platform/virtual_pc/machine/console.h"
+#include "platform/virtual_pc/machine/keyboard.h"
+#include "platform/virtual_pc/machine/machine.h"
+#include "platform/virtual_pc/machine/presenter.h"
+#include "platform/virtual_pc/services/bios_clock.h"
+#include "platform/virtual_pc/services/bios_video.h"
+#include "platform/virtual_pc/services/dos_break.h"
+#include "platform/virtual_pc/services/dos_memory.h"
+#include "platform/virtual_pc/services/dos_streams.h"
+
+namespace virtual_pc {
+namespace {
+
+machine_observer* run_observer = nullptr;
+std::function<void(std::uint8_t)> run_exit;
+
+// A signal that ends the process: give back the terminal first, then die
+// of the signal as before.
+void on_fatal_signal(int signal_number)
+{
+    shut_down_everything();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void catch_fatal_signals()
+{
+    for (int s : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        struct sigaction sa {};
+        sa.sa_handler = on_fatal_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigaction(s, &sa, nullptr);
+    }
+    // A reader that went away (plovent | head) must not kill the program in
+    // the middle of its screen; the write just fails, unreported, as DOS
+    // writes are.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+machine_observer* observer() { return run_observer; }
+
+void start_machine(machine_setup setup)
+{
+    std::memset(memory_bytes(), 0, address_space_size);
+    clear_video_memory_changed();
+    memory_pool_reset(setup.memory_kib);
+    clock_reset(setup.clock, setup.start_tick);
+    video_reset(setup.initial_mode);
+    streams_reset(setup.stdout_fd, setup.stdout_is_console, setup.stderr_fd, setup.stderr_is_console);
+    console_reset(setup.console_fd, setup.console_is_terminal);
+    break_reset();
+    keyboard_reset(std::move(setup.key_sources));
+    presenter_reset(std::move(setup.displays));
+    run_observer = setup.observer;
+    run_exit = std::move(setup.exit);
+    catch_fatal_signals();
+}
+
+void shut_down_everything() noexcept
+{
+    displays_shut_down();
+    key_sources_shut_down();
+}
+
+void end_process(std::uint8_t status)
+{
+    if (run_exit) run_exit(status);
+    std::exit(status);
+}
+
+}  // namespace virtual_pc

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "native/output_file.h"
+
+namespace {
+
+struct scratch {
+    std::string path;
+    scratch()
+    {
+        char name[] = "/tmp/output_file_test.XXXXXX";
+        path = ::mkdtemp(name);
+    }
+    ~scratch() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::set<std::string> names() const
+    {
+        std::set<std::string> out;
+        DIR* d = ::opendir(path.c_str());
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.insert(e->d_name);
+        ::closedir(d);
+        return out;
+    }
+};
+
+std::string contents(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+mode_t mode_of(const std::string& path)
+{
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode;
+}
+
+TEST(OutputFile, TakesTheNameOnlyWhenCommitted)
+{
+    scratch dir;
+    std::string reason;
+    auto out = native::output_file::open(dir / "new.bin", reason);
+    ASSERT_TRUE(out) << reason;
+    EXPECT_FALSE(out->direct());
+    EXPECT_TRUE(out->write("hello "));
+    EXPECT_TRUE(out->write("world"));
+    std::set<std::string> during = dir.names();
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during.begin()->rfind(".new.bin.", 0), 0u) << *during.begin();
+    ASSERT_TRUE(out->commit(reason)) << reason;
+    EXPECT_EQ(dir.names(), std::set<std::string>{"new.bin"});
+    EXPECT_EQ(contents(dir / "new.bin"), "hello world");
+
+    // Abandoned: the name keeps what it had, and the temporary goes.
+    out = native::output_file::open(dir / "new.bin", reason);
+    ASSERT_TRUE(out);
+    out->write("half");
+    out.reset();
+    EXPECT_EQ(dir.names(), std::set<std::string>{"new.bin"});
+    EXPECT_EQ(contents(dir / "new.bin"), "hello world");
+}
+
+TEST(OutputFile, ANewFileGetsTheUmaskAndAnExistingOneKeepsItsMode)
+{
+    scratch dir;
+    mode_t old_mask = ::umask(027);
+    std::string reason;
+    ASSERT_TRUE(native::write_whole_file(dir / "fresh", "x", reason)) << reason;
+    EXPECT_EQ(mode_of(dir / "fresh") & 0777, 0640u);
+    ::umask(old_mask);
+
+    ::chmod((dir / "fresh").c_str(), 0600);
+    ASSERT_TRUE(native::write_whole_file(dir / "fresh", "y", reason)) << reason;
+    EXPECT_EQ(mode_of(dir / "fresh") & 0777, 0600u);
+    EXPECT_EQ(contents(dir / "fresh"), "y");
+}
+
+TEST(OutputFile, ALinkIsFollowedToTheFileItNamesAndStaysALink)
+{
+    scratch dir;
+    std::string reason;
+    ASSERT_TRUE(native::write_whole_file(dir / "real", "old", reason));
+    ASSERT_EQ(::symlink("real", (dir / "link").c_str()), 0);
+    ASSERT_TRUE(native::write_whole_file(dir / "link", "new", reason)) << reason;
+    EXPECT_TRUE(S_ISLNK(mode_of(dir / "link")));
+    EXPECT_EQ(contents(dir / "real"), "new");
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"link", "real"}));
+}
+
+// Names that are refused, each leaving the folder as it was.
+TEST(OutputFile, RefusesWhatItMustNotReplace)
+{
+    scratch dir;
+    ::mkdir((dir / "folder").c_str(), 0755);
+    ::symlink("missing", (dir / "dangling").c_str());
+    struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"", "the file name is empty"},
+        {dir / "folder", "it is a folder"},
+        {dir / "folder/", "it is a folder"},
+        {dir / "dangling", "it is a symbolic link to nothing"},
+        {dir / "no/such/folder/x", "No such file or directory"},
+        {dir / "gone/", "it names no file"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(native::output_file::open(c.path, reason)) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
+    EXPECT_EQ(dir.names(), (std::set<std::string>{"dangling", "folder"}));
+}
+
+// A device or FIFO is written into and stays what it is.
+TEST(OutputFile, DevicesAndFifosAreWrittenIntoAndNeverReplaced)
+{
+    scratch dir;
+    std::string reason;
+    ASSERT_TRUE(native::write_whole_file("/dev/null", "nothing", reason)) << reason;
+    EXPECT_TRUE(S_ISCHR(mode_of("/dev/null")));
+
+    // /dev/full takes no byte: the failure is reported, the node stays.
+    EXPECT_FALSE(native::write_whole_file("/dev/full", std::string(100000, 'x'), reason));
+    EXPECT_EQ(reason, "No space left on device");
+    EXPECT_TRUE(S_ISCHR(mode_of("/dev/full")));
+
+    std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string read_back;
+    std::thread reader([&] { read_back = contents(fifo); });
+    EXPECT_TRUE(native::write_whole_file(fifo, "through the pipe", reason)) << reason;
+    reader.join();
+    EXPECT_EQ(read_back, "through the pipe");
+    EXPECT_TRUE(S_ISFIFO(mode_of(fifo)));
+    EXPECT_EQ(dir.names(), std::set<std::string>{"fifo"});
+}
+
+// As root, a character device of our own making: it must stay a device.
+TEST(OutputFile, ADeviceNodeMadeHereStaysADevice)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+    scratch dir;
+    std::string node = dir / "null";
+    ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+    std::string reason;
+    EXPECT_TRUE(native::write_whole_file(node, "x", reason)) << reason;
+    EXPECT_TRUE(S_ISCHR(mode_of(node)));
+    EXPECT_EQ(dir.names(), std::set<std::string>{"null"});
+}
+
+// A fatal signal while the file is being written takes the temporary with
+// it, and the process still dies of the signal.
+TEST(OutputFile, AFatalSignalRemovesTheTemporary)
+{
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
+        scratch dir;
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(sig, SIG_DFL);
+            std::string reason;
+            auto out = native::output_file::open(dir / "cut.gif", reason);
+            out->write("GIF89a");
+            ::raise(sig);
+            ::_exit(99);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_TRUE(dir.names().empty()) << sig << ": " << *dir.names().begin();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+"""Checks of the packages that `--target packages` makes, as a user gets them.
+
+  deb         installs the Debian package into a temporary root and looks
+              at what it holds, then runs the installed programs
+  lintian     Debian's package checker finds no error and no warning
+  zip         unpacks the DOS zip and looks at its three files
+  zip_dosbox  runs the unpacked PLOVENT.COM on the unpacked demo in DOSBox
+"""
+import argparse
+import gzip
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
+from dosbox_harness import SKIP, Session, skip_unless  # noqa: E402
+
+DOS_FILES = ["PLOVENT.COM", "DEMO.PIC", "README.TXT"]
+CAPTION_LINES = b"      FAST                SLOW\r\nPlovent Quirasette\r\n"
+
+
+class Check:
+    def __init__(self, options):
+        self.options = options
+        self.failures = []
+
+    def expect(self, condition, message):
+        if not condition:
+            self.failures.append(message)
+
+    def expect_equal(self, actual, expected, what):
+        self.expect(actual == expected, "%s: got %r, expected %r" % (what, actual, expected))
+
+    def built(self, *path):
+        return os.path.join(self.options.build, *path)
+
+    def same_as_built(self, path, built_path, what):
+        with open(path, "rb") as a, open(built_path, "rb") as b:
+            self.expect(a.read() == b.read(), "%s differs from %s" % (what, built_path))
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, check=True, **kwargs)
+
+
+def check_deb(check):
+    deb = check.options.deb
+    version = check.options.version
+    fields = {}
+    for name in ["Package", "Version", "Architecture", "Depends", "Maintainer"]:
+        fields[name] = run(["dpkg-deb", "-f", deb, name], text=True).stdout.strip()
+    check.expect_equal(fields["Package"], "plovent", "package name")
+    check.expect_equal(fields["Version"], version, "package version")
+    check.expect_equal(fields["Architecture"], run(["dpkg", "--print-architecture"], text=True).stdout.strip(),
+                       "package architecture")
+    check.expect("libc6" in fields["Depends"] and "libchafa" in fields["Depends"],
+                 "Depends lacks the linked libraries: %r" % fields["Depends"])
+    check.expect("<" in fields["Maintainer"], "Maintainer has no address: %r" % fields["Maintainer"])
+
+    listing = run(["dpkg-deb", "-c", deb], text=True).stdout.splitlines()
+    not_root = [line for line in listing if line.split()[1] != "root/root"]
+    check.expect(not not_root, "entries not owned by root: %s" % not_root[:3])
+
+    root = tempfile.mkdtemp(prefix="plovent-deb-")
+    try:
+        run(["dpkg", "-x", deb, root])
+        installed = sorted(os.path.relpath(os.path.join(folder, name), root)
+                           for folder, _, names in os.walk(root) for name in names)
+        expected = ["usr/bin/plovent", "usr/bin/plovent-pack",
+                    "usr/share/doc/plovent/changelog.gz", "usr/share/doc/plovent/copyright",
+                    "usr/share/man/man1/plovent-pack.1.gz", "usr/share/man/man1/plovent.1.gz",
+                    "usr/share/plovent/PLOVENT.COM", "usr/share/plovent/demo.pic"]
+        check.expect_equal(installed, expected, "installed files")
+        if installed != expected:
+            return
+
+        def path(name):
+            return os.path.join(root, name)
+
+        for program in ["usr/bin/plovent", "usr/bin/plovent-pack"]:
+            check.expect_equal(oct(os.stat(path(program)).st_mode & 0o777), "0o755", "mode of " + program)
+        check.same_as_built(path("usr/share/plovent/PLOVENT.COM"), check.built("dos", "PLOVENT.COM"),
+                            "the installed PLOVENT.COM")
+        check.same_as_built(path("usr/share/plovent/demo.pic"), check.built("demo.pic"), "the installed demo")
+        for page, title in [("plovent.1.gz", ".TH PLOVENT 1"), ("plovent-pack.1.gz", ".TH PLOVENT-PACK 1")]:
+            with gzip.open(path("usr/share/man/man1/" + page), "rt") as f:
+                first = f.readline()
+            check.expect(first.startswith(title) and '"plovent %s"' % version in first,
+                         "%s does not name version %s: %r" % (page, version, first))
+        with gzip.open(path("usr/share/doc/plovent/changelog.gz"), "rt") as f:
+            first = f.readline()
+        check.expect(first.startswith("plovent (%s) " % version), "changelog begins %r" % first)
+
+        # The installed programs run, the player on the installed demo.
+        environment = dict(os.environ, PLOVENT_DISPLAY="none", PLOVENT_CLOCK="virtual")
+        played = subprocess.run([path("usr/bin/plovent"), path("usr/share/plovent/demo.pic"), "a", "1"],
+                                stdin=subprocess.DEVNULL, capture_output=True, env=environment, timeout=60)
+        check.expect_equal(played.returncode, 0, "status of the installed plovent on the installed demo")
+        for program in ["plovent", "plovent-pack"]:
+            shown = subprocess.run([path("usr/bin/" + program), "--version"], stdin=subprocess.DEVNULL,
+                                   capture_output=True, text=True, timeout=30)
+            check.expect_equal((shown.returncode, shown.stdout), (0, "%s %s\n" % (program, version)),
+                               "%s --version" % program)
+        # The help names the installed demo where this installation put it.
+        helped = subprocess.run([path("usr/bin/plovent"), "--help"], stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=30)
+        demo = os.path.join(os.path.realpath(root), "usr/share/plovent/demo.pic")
+        check.expect(helped.returncode == 0 and demo in helped.stdout,
+                     "plovent --help does not name %s:\n%s" % (demo, helped.stdout))
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def check_lintian(check):
+    skip_unless("lintian")
+    found = subprocess.run(["lintian", "--fail-on", "error,warning", check.options.deb],
+                           capture_output=True, text=True, timeout=300)
+    tags = [line for line in found.stdout.splitlines() if line[:2] in ("E:", "W:")]
+    check.expect(found.returncode == 0 and not tags,
+                 "lintian (status %d):\n%s%s" % (found.returncode, found.stdout, found.stderr))
+
+
+def unpack_zip(check, folder):
+    names = run(["unzip", "-Z1", check.options.zip], text=True).stdout.split()
+    check.expect_equal(names, DOS_FILES, "files in the DOS zip")
+    run(["unzip", "-q", check.options.zip, "-d", folder])
+
+
+def check_zip(check):
+    skip_unless("unzip")
+    with tempfile.TemporaryDirectory(prefix="plovent-zip-") as folder:
+        unpack_zip(check, folder)
+        check.same_as_built(os.path.join(folder, "PLOVENT.COM"), check.built("dos", "PLOVENT.COM"),
+                            "PLOVENT.COM in the zip")
+        check.same_as_built(os.path.join(folder, "DEMO.PIC"), check.built("demo.pic"), "DEMO.PIC in the zip")
+        with open(os.path.join(folder, "README.TXT"), "rb") as f:
+            readme = f.read()
+    lines = readme.split(b"\r\n")
+    check.expect(readme.endswith(b"\r\n"), "README.TXT does not end with CR LF")
+    check.expect(not any(b"\n" in line or b"\r" in line for line in lines),
+                 "README.TXT has a line end other than CR LF")
+    # Box drawing in the PC's own character set, not as UTF-8.
+    check.expect(b"\xda" in readme and b"\xc4" in readme and b"\xe2\x94" not in readme,
+                 "README.TXT is not in CP437")
+    text = readme.decode("cp437")
+    check.expect("version %s" % check.options.version in lines[0].decode("cp437"),
+                 "README.TXT's first line does not name version %s: %r" % (check.options.version, lines[0]))
+    for fact in ["PLOVENT.COM", "DEMO.PIC", "ERRORLEVEL", "386", "DOS 2.0"]:
+        check.expect(fact in text, "README.TXT does not mention %s" % fact)
+
+
+def check_zip_dosbox(check):
+    skip_unless("unzip", "dosbox")
+    with tempfile.TemporaryDirectory(prefix="plovent-zip-") as folder:
+        unpack_zip(check, folder)
+        session = Session([os.path.join(folder, name) for name in DOS_FILES])
+    try:
+        session.run_and_record("PLOVENT.COM DEMO.PIC a 1 >O_Z.TXT", "Z")
+        session.run()
+        check.expect_equal(session.status("Z"), 0, "status of PLOVENT DEMO.PIC a 1 from the zip")
+        check.expect_equal(session.read("O_Z.TXT"), CAPTION_LINES, "standard output of PLOVENT DEMO.PIC a 1")
+    finally:
+        session.cleanup()
+
+
+CHECKS = {"deb": check_deb, "lintian": check_lintian, "zip": check_zip, "zip_dosbox": check_zip_dosbox}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("check", choices=sorted(CHECKS))
+    parser.add_argument("--build", required=True, help="the build folder")
+    parser.add_argument("--version", required=True, help="the project's version")
+    parser.add_argument("--deb")
+    parser.add_argument("--zip")
+    options = parser.parse_args()
+    skip_unless("dpkg-deb")
+    check = Check(options)
+    CHECKS[options.check](check)
+    if check.failures:
+        print("\n".join("FAIL: " + f for f in check.failures))
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
