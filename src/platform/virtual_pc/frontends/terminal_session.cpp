@@ -96,7 +96,7 @@ bool claim(int fd, use how)
             session.screen = how == use::screen;
             termios raw = taken(session.saved, how);
             ::tcsetattr(fd, TCSANOW, &raw);
-            if (session.screen) write_fully(fd, screen_enter, sizeof screen_enter - 1);
+            if (session.screen) (void)native::write_whole(fd, {screen_enter, sizeof screen_enter - 1});
         }
         return true;
     }
