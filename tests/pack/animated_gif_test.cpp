@@ -1,4 +1,5 @@
-// One animated GIF gives its first twelve frames, in order.
+// One animated GIF gives twelve of its frames, in order: the first twelve,
+// or those picked with a start and a step; it says which it took.
 #include "pack_test_support.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,61 @@ TEST(animated_gif, among_twelve_files_only_its_first_frame_counts) {
     const bytes picture = read_file(dir.file("out.pic"));
     ASSERT_EQ(picture.size(), frame_size * 12);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(picture[k * frame_size + 60 * width + 64], 20) << "frame " << k;
+}
+
+// Each frame k of the test GIFs is one flat index, 2 * k + 1, so the
+// picture tells which frames were taken.
+struct choice_case {
+    int gif_frames;
+    std::vector<std::string> options;
+    int status;
+    std::vector<int> taken;  // the GIF's frames that make the picture, when status is 0
+    const char* message;     // the line on standard error, after "plovent-pack: " and the path
+};
+
+TEST(animated_gif, takes_the_frames_asked_for_and_says_which) {
+    const std::vector<int> first_twelve{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const choice_case cases[] = {
+        {12, {}, 0, first_twelve, ""},
+        {30, {}, 0, first_twelve, "in.gif: 30 frames; took frames 0 to 11"},
+        {30, {"--start", "18"}, 0, {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, "in.gif: 30 frames; took frames 18 to 29"},
+        {30, {"--step=2", "--start=5"}, 0, {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27},
+         "in.gif: 30 frames; took frames 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25 and 27"},
+        {24, {"--step", "2"}, 0, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22},
+         "in.gif: 24 frames; took frames 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 and 22"},
+        {22, {"--step", "2"}, 2, {}, "in.gif: animated GIF has 22 frames; twelve from frame 0 in steps of 2 need 23 frames"},
+        {30, {"--start", "19"}, 2, {}, "in.gif: animated GIF has 30 frames; twelve from frame 19 in steps of 1 need 31 frames"},
+        {11, {}, 2, {}, "in.gif: animated GIF has 11 frames, at least twelve are needed"},
+    };
+    for (const choice_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gif_frames) + " frames, " + ::testing::PrintToString(c.options));
+        temp_folder dir;
+        write_animated_gif(dir.file("in.gif"), c.gif_frames, 16, 15,
+                           [](int k, int, int) { return grey_of_index(2 * k + 1); });
+        std::vector<std::string> args{dir.file("in.gif"), "-o", dir.file("out.pic")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const run_result r = run_pack(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err, *c.message ? "plovent-pack: " + dir.path() + "/" + c.message + "\n" : "");
+        if (c.status != 0) {
+            EXPECT_EQ(dir.names(), std::vector<std::string>{"in.gif"});
+            continue;
+        }
+        const bytes picture = read_file(dir.file("out.pic"));
+        ASSERT_EQ(picture.size(), frame_size * 12);
+        for (int k = 0; k < 12; ++k)
+            EXPECT_EQ(picture[k * frame_size + 60 * width + 64], 2 * c.taken[std::size_t(k)] + 1) << "frame " << k;
+    }
+}
+
+TEST(animated_gif, a_start_or_step_for_twelve_images_is_refused) {
+    temp_folder dir;
+    write_animated_gif(dir.file("in.gif"), 1, 4, 4, [](int, int, int) { return 0; });
+    std::vector<std::string> args(12, dir.file("in.gif"));
+    args.insert(args.end(), {"-o", dir.file("out.pic"), "--step", "2"});
+    const run_result r = run_pack(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--start and --step pick frames of one animated GIF"), std::string::npos) << r.err;
 }
 
 TEST(animated_gif, with_fewer_than_twelve_frames_is_refused) {

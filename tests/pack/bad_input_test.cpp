@@ -1,6 +1,7 @@
 // Every bad input or unwritable output gives one line on standard error, a
 // non-zero status, and leaves no output file (not even a partial one) behind.
 #include "pack_test_support.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ const bad_case cases[] = {
          write_file(d.file("cut.png"), png);
          return twelve_with(d, d.file("cut.png"));
      },
-     2, "cut.png: cannot decode image"},
+     2, "cut.png: cannot decode PNG image"},
     {"eleven images", [](const temp_folder& d) { return images_then(d, 11, {"-o", d.file("out.pic")}); }, 2,
      "got 11 images"},
     {"thirteen images", [](const temp_folder& d) { return images_then(d, 13, {"-o", d.file("out.pic")}); }, 2,
@@ -74,7 +75,9 @@ const bad_case cases[] = {
          std::filesystem::create_directory(d.file("out.pic"));
          return images_then(d, 12, {"-o", d.file("out.pic")});
      },
-     1, "out.pic: cannot write: Is a directory"},
+     1, "out.pic: cannot write: it is a folder"},
+    {"output to a full device", [](const temp_folder& d) { return images_then(d, 12, {"-o", "/dev/full"}); }, 1,
+     "/dev/full: cannot write: No space left on device"},
     {"demo into a missing directory", [](const temp_folder& d) { return std::vector<std::string>{"--demo", d.file("no/out.pic")}; },
      1, "cannot write: No such file or directory"},
     {"unpack of a short file",
@@ -128,6 +131,35 @@ TEST(bad_input, a_written_file_replaces_the_old_one_with_an_ordinary_mode) {
     // private mode of a temporary file).
     const auto perms = std::filesystem::status(dir.file("out.pic")).permissions();
     EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none);
+}
+
+TEST(bad_input, a_device_as_output_is_written_into_never_replaced) {
+    temp_folder dir;
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat("/dev/null", &before), 0);
+    const run_result r = run_pack(images_then(dir, 12, {"-o", "/dev/null"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"in.png"});
+}
+
+// A name holding control bytes is shown on the terminal, never acted on:
+// no title is set, and no CR or BS writes over the message.
+TEST(bad_input, control_bytes_in_a_name_reach_the_terminal_only_as_visible_characters) {
+    temp_folder dir;
+    const std::string name = dir.file("title\x1b]0;pwned\x07" "back\b\bover\rbell\x07" ".png");
+    const plovent_test::program_result r = plovent_test::run_program(
+        {.binary = plovent_test::pack_binary(), .arguments = {name, "-o", dir.file("out.pic")},
+         .connect = plovent_test::connection::terminal});
+    EXPECT_EQ(r.status(), 2) << r.summary();
+    EXPECT_NE(r.output.find("cannot open"), std::string::npos) << r.output;
+    for (const char raw : {'\x1b', '\x07', '\b'}) EXPECT_EQ(r.output.find(raw), std::string::npos) << int(raw);
+    // The terminal's own line end is CR LF; no other CR may pass.
+    for (std::size_t at = r.output.find('\r'); at != std::string::npos; at = r.output.find('\r', at + 1))
+        EXPECT_EQ(r.output.substr(at, 2), "\r\n") << "a CR from the name at " << at;
+    EXPECT_NE(r.output.find("]0;pwned"), std::string::npos) << "the name is still shown";
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
+#include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "program_run.h"
 #include "temp_folder.h"
@@ -24,8 +25,22 @@ void write_file(const std::string& path, const bytes& data) {
 run_result run_pack(const std::vector<std::string>& args) {
     const plovent_test::program_result r = plovent_test::run_program({.binary = plovent_test::pack_binary(), .arguments = args});
     if (r.timed_out) ADD_FAILURE() << "plovent-pack did not end";
-    return {r.exited ? r.exit_status : -1, r.output, r.error};
+    return {r.exited ? r.exit_status : -1, r.output, r.error, r.peak_kib};
 }
+
+namespace {
+
+void write_png(const std::string& path, int width, int height, png_uint_32 format, const bytes& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = format;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) << path << ": "
+                                                                                             << image.message;
+}
+
+}  // namespace
 
 void write_rgb_png(const std::string& path, int width, int height, const std::function<rgb(int, int)>& colour) {
     bytes pixels(std::size_t(width) * height * 3);
@@ -34,7 +49,7 @@ void write_rgb_png(const std::string& path, int width, int height, const std::fu
             const rgb c = colour(x, y);
             std::copy(c.begin(), c.end(), pixels.begin() + (std::ptrdiff_t(y) * width + x) * 3);
         }
-    ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3)) << path;
+    write_png(path, width, height, PNG_FORMAT_RGB, pixels);
 }
 
 void write_grey_png(const std::string& path, int width, int height,
@@ -42,21 +57,110 @@ void write_grey_png(const std::string& path, int width, int height,
     bytes pixels(std::size_t(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels[std::size_t(y) * width + x] = grey(x, y);
-    ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, 1, pixels.data(), width)) << path;
+    write_png(path, width, height, PNG_FORMAT_GRAY, pixels);
 }
 
 std::uint8_t grey_of_index(int index) { return std::uint8_t((index * 255 + 31) / 63); }
 
 bytes read_grey_png(const std::string& path, int& width, int& height) {
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 1);
-    if (!pixels) {
-        ADD_FAILURE() << "cannot decode " << path;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
         return {};
     }
-    bytes grey(pixels, pixels + std::size_t(width) * height);
-    stbi_image_free(pixels);
+    image.format = PNG_FORMAT_GRAY;
+    bytes grey(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) {
+        ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
+        return {};
+    }
+    width = int(image.width);
+    height = int(image.height);
     return grey;
+}
+
+void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind, const std::function<rgb(int, int)>& colour) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << path;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = kind == jpeg_kind::grey ? 1 : kind == jpeg_kind::cmyk ? 4 : 3;
+    info.in_color_space = kind == jpeg_kind::grey ? JCS_GRAYSCALE : kind == jpeg_kind::cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    if (kind == jpeg_kind::progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    bytes row(std::size_t(width) * std::size_t(info.input_components));
+    while (info.next_scanline < info.image_height) {
+        const int y = int(info.next_scanline);
+        for (int x = 0; x < width; ++x) {
+            const rgb c = colour(x, y);
+            std::uint8_t* p = &row[std::size_t(x) * std::size_t(info.input_components)];
+            if (kind == jpeg_kind::grey) {
+                p[0] = c[0];
+            } else if (kind == jpeg_kind::cmyk) {
+                // Inverted: 255 is no ink. The black ink takes what the
+                // three colours share.
+                const std::uint8_t most = std::max({c[0], c[1], c[2]});
+                for (int i = 0; i < 3; ++i) p[i] = most ? std::uint8_t(c[std::size_t(i)] * 255 / most) : 255;
+                p[3] = most;
+            } else {
+                std::copy(c.begin(), c.end(), p);
+            }
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(out);
+}
+
+rgb gif_colour(int index) {
+    return {std::uint8_t(index), std::uint8_t(255 - index), std::uint8_t((index * 37) & 255)};
+}
+
+void write_gif(const std::string& path, int width, int height, const std::vector<gif_frame>& frames) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    ASSERT_NE(gif, nullptr) << GifErrorString(error);
+    GifColorType colours[256];
+    for (int i = 0; i < 256; ++i) {
+        const rgb c = gif_colour(i);
+        colours[i] = {c[0], c[1], c[2]};
+    }
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    EGifSetGifVersion(gif, true);
+    ASSERT_EQ(EGifPutScreenDesc(gif, width, height, 8, 0, map), GIF_OK);
+    for (const gif_frame& f : frames) {
+        GraphicsControlBlock control{f.disposal, false, 10, f.transparent < 0 ? NO_TRANSPARENT_COLOR : f.transparent};
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        ASSERT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), GIF_OK);
+        ASSERT_EQ(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, nullptr), GIF_OK);
+        std::vector<GifPixelType> row(std::size_t(f.width));
+        // An interlaced frame's rows go in four passes: every 8th row from
+        // 0, every 8th from 4, every 4th from 2, every 2nd from 1.
+        std::vector<int> order;
+        if (f.interlaced) {
+            for (const auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+                for (int y = start; y < f.height; y += step) order.push_back(y);
+        } else {
+            for (int y = 0; y < f.height; ++y) order.push_back(y);
+        }
+        for (const int y : order) {
+            for (int x = 0; x < f.width; ++x) row[std::size_t(x)] = f.index(x, y);
+            ASSERT_EQ(EGifPutLine(gif, row.data(), f.width), GIF_OK);
+        }
+    }
+    GifFreeMapObject(map);
+    ASSERT_EQ(EGifCloseFile(gif, &error), GIF_OK) << GifErrorString(error);
 }
 
 void write_animated_gif(const std::string& path, int frames, int width, int height,

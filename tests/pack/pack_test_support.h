@@ -15,6 +15,7 @@ using plovent_test::temp_folder;
 struct run_result {
     int status = -1;  // exit status, or -1 if the tool did not exit normally
     std::string out, err;
+    long peak_kib = 0;  // the largest resident size the run reached
 };
 
 // Runs the built tool with these arguments (no input; output and errors
@@ -35,6 +36,25 @@ std::uint8_t grey_of_index(int index);
 
 // Decodes a PNG to one grey byte a pixel; fails the test on a bad file.
 bytes read_grey_png(const std::string& path, int& width, int& height);
+
+// A JPEG of width x height, each pixel's colour from colour(x, y), stored
+// as the given colour space (CMYK inverted, as Adobe writes it).
+enum class jpeg_kind { colour, progressive, grey, cmyk };
+void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind, const std::function<rgb(int, int)>& colour);
+
+// One frame of a GIF written by write_gif: its rectangle on the logical
+// screen, its disposal (giflib's DISPOSE_* value), its transparent index
+// (-1 for none) and each pixel's index, from index(x, y) inside the frame.
+struct gif_frame {
+    int left, top, width, height;
+    int disposal;
+    int transparent;
+    std::function<std::uint8_t(int, int)> index;
+    bool interlaced = false;
+};
+// The colour write_gif's global table gives each index.
+rgb gif_colour(int index);
+void write_gif(const std::string& path, int width, int height, const std::vector<gif_frame>& frames);
 
 // An animated GIF of `frames` frames of width x height, each pixel's grey
 // from grey(frame, x, y), written with giflib.

@@ -98,7 +98,7 @@ TEST(unpack, shows_indices_beyond_the_greys_as_white_and_says_so) {
 
     const run_result r = run_pack({"--unpack", dir.file("odd.pic"), dir.file("frames")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("1 frame hold indices above 63"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("odd.pic: 1 frame holds indices above 63, shown as white"), std::string::npos) << r.err;
     int w = 0, h = 0;
     const bytes grey = read_grey_png(dir.file("frames/frame03.png"), w, h);
     ASSERT_EQ(grey.size(), frame_size);

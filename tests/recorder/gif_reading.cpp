@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <gif_lib.h>
 
+#include "test_picture.h"
+
 namespace recorder_test {
 
 int gif_recording::total_delay_cs() const
@@ -94,6 +96,38 @@ gif_recording read_gif(const std::string& path)
     }
     DGifCloseFile(gif, &error);
     return r;
+}
+
+int frame_in_panel(const rgb_screen& shown, int left)
+{
+    using plovent_test::grey_levels;
+    using plovent_test::picture_byte;
+    auto at = [&](int x, int y) { return &shown[((std::size_t)y * 320 + x) * 3]; };
+    bool black = true;
+    for (int y = 0; y < 120 && black; ++y)
+        for (int x = 0; x < 128 && black; ++x) black = at(left + x, y)[0] == 0 && at(left + x, y)[1] == 0 && at(left + x, y)[2] == 0;
+    if (black) return -1;
+    for (int k = 0; k < 12; ++k) {
+        bool same = true;
+        for (int y = 0; y < 120 && same; ++y)
+            for (int x = 0; x < 128 && same; ++x) {
+                const std::uint8_t* c = at(left + x, y);
+                std::uint8_t v = eight_bit_level(picture_byte(k, y, x, grey_levels));
+                same = c[0] == v && c[1] == v && c[2] == v;
+            }
+        if (same) return k;
+    }
+    return -2;
+}
+
+std::vector<int> panel_sequence(const gif_recording& gif, int left)
+{
+    std::vector<int> out;
+    for (auto& f : gif.frames) {
+        int k = frame_in_panel(f.shown, left);
+        if (out.empty() || out.back() != k) out.push_back(k);
+    }
+    return out;
 }
 
 }  // namespace recorder_test

@@ -44,4 +44,12 @@ std::uint8_t eight_bit_level(std::uint8_t level);
 // Video memory through 6-bit DAC registers, as 8-bit colours.
 rgb_screen through_dac(const std::uint8_t* pixels, const std::uint8_t* dac);
 
+// Which frame of the grey test picture (see test_picture.h) a panel at
+// column left shows through the program's palette: 0 to 11, -1 when the
+// panel is black, -2 when it is anything else.
+int frame_in_panel(const rgb_screen& shown, int left);
+
+// The panel's frames through the recording, each once where it stays.
+std::vector<int> panel_sequence(const gif_recording& gif, int left);
+
 }  // namespace recorder_test

@@ -36,39 +36,6 @@ program_result run_plovent(const std::vector<std::string>& args, const std::vect
 // each is seen through the program's own palette.
 std::string grey_picture() { return make_picture(picture_bytes, grey_levels); }
 
-// Which picture frame a panel (at column left) shows in a picture: 0 to 11,
-// -1 when it is black, -2 when it is anything else.
-int frame_in_panel(const rgb_screen& shown, int left)
-{
-    auto at = [&](int x, int y) { return &shown[((std::size_t)y * 320 + x) * 3]; };
-    bool black = true;
-    for (int y = 0; y < 120 && black; ++y)
-        for (int x = 0; x < 128 && black; ++x) black = at(left + x, y)[0] == 0 && at(left + x, y)[1] == 0 && at(left + x, y)[2] == 0;
-    if (black) return -1;
-    for (int k = 0; k < 12; ++k) {
-        bool same = true;
-        for (int y = 0; y < 120 && same; ++y)
-            for (int x = 0; x < 128 && same; ++x) {
-                const std::uint8_t* c = at(left + x, y);
-                std::uint8_t v = eight_bit_level(picture_byte(k, y, x, grey_levels));
-                same = c[0] == v && c[1] == v && c[2] == v;
-            }
-        if (same) return k;
-    }
-    return -2;
-}
-
-// The panel's frames through the recording, each once where it stays.
-std::vector<int> panel_sequence(const gif_recording& gif, int left)
-{
-    std::vector<int> out;
-    for (auto& f : gif.frames) {
-        int k = frame_in_panel(f.shown, left);
-        if (out.empty() || out.back() != k) out.push_back(k);
-    }
-    return out;
-}
-
 // The colours of the pixels that are not black on pixel rows top to top + 7.
 std::set<std::array<std::uint8_t, 3>> text_colours(const rgb_screen& shown, int top, int left, int right)
 {

@@ -188,6 +188,7 @@ program_result run_program(const program_run& run)
     bool shown = false;
     clock_type::time_point shown_at;
     int status = 0;
+    struct rusage usage {};
     bool ended = false;
     const auto deadline = start + run.time_limit;
     while (!ended) {
@@ -240,11 +241,11 @@ program_result run_program(const program_run& run)
             }
             if (step.signal) ::kill(child, step.signal);
         }
-        if (::waitpid(child, &status, WNOHANG) == child) ended = true;
+        if (::wait4(child, &status, WNOHANG, &usage) == child) ended = true;
         if (!ended && clock_type::now() > deadline) {
             result.timed_out = true;
             ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
+            ::wait4(child, &status, 0, &usage);
             ended = true;
         }
     }
@@ -268,6 +269,7 @@ program_result run_program(const program_run& run)
         for (int fd : {input, output, errors})
             if (fd >= 0) ::close(fd);
     }
+    result.peak_kib = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exit_status = WEXITSTATUS(status);

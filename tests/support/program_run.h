@@ -81,6 +81,7 @@ struct program_result {
     std::string error;   // standard error, with pipes
     termios before{}, after{};  // the terminal's settings, in a terminal
     double seconds_to_first_screen = -1;
+    long peak_kib = 0;  // the largest resident size the program reached
 
     // As a shell reports it: the exit status, or 128 + the signal.
     int status() const { return exited ? exit_status : 128 + signal; }

@@ -5,9 +5,11 @@
 namespace pack {
 
 const char usage_text[] =
-    "Usage: plovent-pack IMAGE... -o OUT [--dither none|ordered|fs]\n"
+    "Usage: plovent-pack IMAGE... -o OUT [--dither none|ordered|fs] [--pixels tall|square]\n"
+    "       plovent-pack GIF -o OUT [--start N] [--step N] [other options as above]\n"
     "       plovent-pack --demo OUT\n"
     "       plovent-pack --unpack FILE DIR\n"
+    "       plovent-pack --info FILE\n"
     "\n"
     "Makes a picture file for plovent: twelve frames of 128 x 120 pixels in\n"
     "64 grey levels (184,320 bytes, no header).\n"
@@ -17,8 +19,18 @@ const char usage_text[] =
     "  -o, --output OUT  the picture file to write\n"
     "  --dither METHOD   none (nearest level, the default), ordered (8 x 8\n"
     "                    Bayer) or fs (Floyd-Steinberg)\n"
+    "  --pixels SHAPE    tall (the default): fit images for the display, which\n"
+    "                    shows the 320 x 200 screen at 4:3, so each pixel is 1.2\n"
+    "                    times as tall as wide and a round disc stays round there;\n"
+    "                    square: fit for square pixels (a disc plays 20 % too\n"
+    "                    tall). An image of exactly 128 x 120 is always taken\n"
+    "                    pixel for pixel\n"
+    "  --start N         take the GIF's frames from frame N (counted from 0;\n"
+    "                    default 0)\n"
+    "  --step N          take every Nth frame of the GIF (default 1)\n"
     "  --demo OUT        write the built-in demo animation to OUT\n"
     "  --unpack FILE DIR write the frames of FILE as DIR/frame00.png .. frame11.png\n"
+    "  --info FILE       say what a picture file holds\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
     "\n"
@@ -35,6 +47,28 @@ dither_method dither_named(const std::string& name) {
     if (name == "ordered") return dither_method::ordered;
     if (name == "fs") return dither_method::floyd_steinberg;
     usage_error("unknown dither method '" + name + "': use none, ordered or fs");
+}
+
+pixel_shape shape_named(const std::string& name) {
+    if (name == "tall") return pixel_shape::tall;
+    if (name == "square") return pixel_shape::square;
+    usage_error("unknown pixel shape '" + name + "': use tall or square");
+}
+
+// A whole number from `least` up, small enough that twelve frames' worth
+// of steps stays within an int.
+long long count_named(const std::string& option, const std::string& text, long long least) {
+    constexpr long long most = 100'000'000;
+    long long value = 0;
+    bool digits = !text.empty();
+    for (char c : text) {
+        if (c < '0' || c > '9') digits = false;
+        else if (value <= most) value = value * 10 + (c - '0');
+    }
+    if (!digits || value < least || value > most)
+        usage_error(option + " takes a whole number from " + std::to_string(least) + " to " + std::to_string(most) +
+                    ", not '" + text + "'");
+    return value;
 }
 
 // Takes the value of an option given as "--name VALUE" or "--name=VALUE".
@@ -61,7 +95,8 @@ struct option_reader {
 
 command parse_command_line(const std::vector<std::string>& args) {
     command c;
-    bool demo = false, unpack = false, output_given = false, dither_given = false, options_ended = false;
+    bool demo = false, unpack = false, info = false, output_given = false, options_ended = false;
+    bool packing_option = false;  // one that applies only to packing images
     std::vector<std::string> operands;
     for (std::size_t at = 0; at < args.size(); ++at) {
         const std::string& arg = args[at];
@@ -83,7 +118,18 @@ command parse_command_line(const std::vector<std::string>& args) {
             output_given = true;
         } else if (option.matches(arg, "--dither", value)) {
             c.dither = dither_named(value);
-            dither_given = true;
+            packing_option = true;
+        } else if (option.matches(arg, "--pixels", value)) {
+            c.pixels = shape_named(value);
+            packing_option = true;
+        } else if (option.matches(arg, "--start", value)) {
+            c.frames.start = count_named("--start", value, 0);
+            packing_option = true;
+        } else if (option.matches(arg, "--step", value)) {
+            c.frames.step = count_named("--step", value, 1);
+            packing_option = true;
+        } else if (arg == "--info") {
+            info = true;
         } else if (arg == "--demo") {
             demo = true;
         } else if (arg == "--unpack") {
@@ -93,9 +139,10 @@ command parse_command_line(const std::vector<std::string>& args) {
         }
     }
 
-    if (demo && unpack) usage_error("--demo and --unpack do not go together");
+    if (demo + unpack + info > 1) usage_error("--demo, --unpack and --info do not go together");
+    if ((demo || unpack || info) && packing_option)
+        usage_error("--dither, --pixels, --start and --step apply only to packing images");
     if (demo) {
-        if (dither_given) usage_error("--dither applies only to packing images");
         if (output_given && !operands.empty()) usage_error("--demo takes one output file");
         if (!output_given) {
             if (operands.size() != 1) usage_error("--demo takes one output file");
@@ -106,11 +153,17 @@ command parse_command_line(const std::vector<std::string>& args) {
         return c;
     }
     if (unpack) {
-        if (output_given || dither_given) usage_error("--unpack takes a picture file and a directory, no options");
+        if (output_given) usage_error("--unpack takes a picture file and a directory, no options");
         if (operands.size() != 2) usage_error("--unpack takes a picture file and a directory");
         c.what = action::unpack;
         c.picture = operands[0];
         c.directory = operands[1];
+        return c;
+    }
+    if (info) {
+        if (output_given || operands.size() != 1) usage_error("--info takes one picture file");
+        c.what = action::describe;
+        c.picture = operands[0];
         return c;
     }
     if (operands.empty()) usage_error("no images given");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <stb_image_resize.h>
 
 namespace pack {
@@ -39,14 +40,16 @@ std::vector<float> linear_luminance(const rgba_image& image) {
     return out;
 }
 
+// Each axis on its own: areas averaged where it shrinks, linear
+// interpolation where it grows (tall pixels can do one on each axis).
 std::vector<float> resample(const std::vector<float>& in, int width, int height, const placement& to) {
     if (to.width == width && to.height == height) return in;
     std::vector<float> out(std::size_t(to.width) * std::size_t(to.height));
-    const bool reducing = to.width <= width && to.height <= height;
-    stbir_resize_float_generic(in.data(), width, height, 0, out.data(), to.width, to.height, 0, 1,
-                               STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
-                               reducing ? STBIR_FILTER_BOX : STBIR_FILTER_TRIANGLE, STBIR_COLORSPACE_LINEAR,
-                               nullptr);
+    const auto filter = [](int from, int into) { return into <= from ? STBIR_FILTER_BOX : STBIR_FILTER_TRIANGLE; };
+    if (!stbir_resize(in.data(), width, height, 0, out.data(), to.width, to.height, 0, STBIR_TYPE_FLOAT, 1,
+                      STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_EDGE_CLAMP, filter(width, to.width),
+                      filter(height, to.height), STBIR_COLORSPACE_LINEAR, nullptr))
+        throw std::bad_alloc();
     return out;
 }
 
@@ -112,16 +115,20 @@ void quantise_floyd_steinberg(const level_frame& in, frame& out) {
 
 }  // namespace
 
-placement fit_into_frame(int image_width, int image_height) {
-    // Compare w / 128 with h / 120 exactly, in integers.
-    const long long wide = (long long)image_width * frame_height, tall = (long long)image_height * frame_width;
+placement fit_into_frame(int image_width, int image_height, pixel_shape shape) {
+    // A frame pixel is 6/5 as tall as wide, so the fitted size keeps
+    // width : height = 6 W : 5 H, and compares w / 128 with h / 120 exactly,
+    // in integers.
+    const bool exact_frame = image_width == frame_width && image_height == frame_height;
+    const long long across = shape == pixel_shape::tall && !exact_frame ? 6LL * image_width : image_width;
+    const long long down = shape == pixel_shape::tall && !exact_frame ? 5LL * image_height : image_height;
     placement p;
-    if (wide >= tall) {
+    if (across * frame_height >= down * frame_width) {
         p.width = frame_width;
-        p.height = int((2LL * image_height * frame_width + image_width) / (2LL * image_width));
+        p.height = int((2 * down * frame_width + across) / (2 * across));
     } else {
         p.height = frame_height;
-        p.width = int((2LL * image_width * frame_height + image_height) / (2LL * image_height));
+        p.width = int((2 * across * frame_height + down) / (2 * down));
     }
     p.width = std::clamp(p.width, 1, frame_width);
     p.height = std::clamp(p.height, 1, frame_height);
@@ -130,9 +137,9 @@ placement fit_into_frame(int image_width, int image_height) {
     return p;
 }
 
-level_frame grey_levels_of(const rgba_image& image) {
+level_frame grey_levels_of(const rgba_image& image, pixel_shape shape) {
     level_frame out;
-    out.area = fit_into_frame(image.width, image.height);
+    out.area = fit_into_frame(image.width, image.height, shape);
     const std::vector<float> fitted = resample(linear_luminance(image), image.width, image.height, out.area);
     for (int y = 0; y < out.area.height; ++y)
         for (int x = 0; x < out.area.width; ++x)

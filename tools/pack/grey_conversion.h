@@ -1,8 +1,8 @@
 // Turns a colour image into one frame of the 64 grey levels: luminance,
-// fitted into 128 x 120 with its aspect kept, then quantised.
+// fitted into 128 x 120 with its shape kept on the display, then quantised.
 #pragma once
-#include "image_decoding.h"
 #include "picture.h"
+#include "rgba_image.h"
 
 #include <vector>
 
@@ -15,8 +15,16 @@ struct placement {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The largest size of the image's aspect that fits 128 x 120, centred.
-placement fit_into_frame(int image_width, int image_height);
+// The shape of the pixels the picture is packed for. The display shows the
+// 320 x 200 screen at 4:3, so each of its pixels is 6/5 as tall as it is
+// wide; an image made for square pixels looks 20 % too wide there.
+enum class pixel_shape { tall, square };
+
+// The largest size that fits 128 x 120, centred, at which the image keeps
+// its shape when shown with pixels of this shape. An image of exactly
+// 128 x 120 is taken pixel for pixel, whatever the shape: it is already a
+// frame (as --unpack writes them).
+placement fit_into_frame(int image_width, int image_height, pixel_shape shape);
 
 // A frame of grey levels before quantisation: 0.0 (black) to 63.0 (white),
 // evenly spaced on the display's encoded (sRGB-like) scale, as the DAC's
@@ -29,7 +37,7 @@ struct level_frame {
 // Rec. 709 luminance, computed in linear light with alpha composited over
 // black, scaled in linear light (area averaging when reducing, linear
 // interpolation when enlarging), then encoded back to levels.
-level_frame grey_levels_of(const rgba_image& image);
+level_frame grey_levels_of(const rgba_image& image, pixel_shape shape);
 
 // Quantises to indices 0..63. The letterbox stays exactly 0, and no
 // dithering error crosses into it.

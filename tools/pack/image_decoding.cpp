@@ -1,94 +1,83 @@
 #include "image_decoding.h"
 
 #include "failure.h"
-#include "file_io.h"
+#include "gif_reading.h"
+#include "jpeg_reading.h"
 #include "picture.h"
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <stb_image.h>
+#include "png_reading.h"
 
 namespace pack {
 
 namespace {
 
-enum class image_format { png, gif, jpeg, other };
+long long last_chosen(const frame_choice& choice) { return choice.start + (frame_count - 1) * choice.step; }
 
-// By signature only: the decoder also has readers for headerless formats, and
-// any file at all could pass for one of those.
-image_format format_of(const bytes& data) {
-    static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (data.size() >= sizeof png && std::memcmp(data.data(), png, sizeof png) == 0) return image_format::png;
-    if (data.size() >= 6 && (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0))
-        return image_format::gif;
-    if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return image_format::jpeg;
-    return image_format::other;
-}
+std::string frames_word(long long n) { return std::to_string(n) + (n == 1 ? " frame" : " frames"); }
 
-struct stb_free {
-    void operator()(void* p) const { stbi_image_free(p); }
-};
-using stb_pixels = std::unique_ptr<stbi_uc, stb_free>;
-
-[[noreturn]] void fail_decoding(const std::string& path) {
-    const char* reason = stbi_failure_reason();
-    throw failure(status_bad_input, path + ": cannot decode image" + (reason ? std::string(": ") + reason : ""));
-}
-
-bytes read_image_file(const std::string& path, image_format& format) {
-    bytes data = read_whole_file(path);
-    format = format_of(data);
-    if (format == image_format::other) throw failure(status_bad_input, path + ": not a PNG, GIF or JPEG image");
-    if (data.size() > std::size_t(INT32_MAX)) throw failure(status_bad_input, path + ": image file too large");
-    return data;
-}
-
-rgba_image first_frame_of(const std::string& path) {
-    image_format format;
-    const bytes data = read_image_file(path, format);
-    int width = 0, height = 0, channels = 0;
-    stb_pixels pixels(stbi_load_from_memory(data.data(), int(data.size()), &width, &height, &channels, 4));
-    if (!pixels) fail_decoding(path);
-    rgba_image image{width, height, {}};
-    image.pixels.assign(pixels.get(), pixels.get() + std::size_t(width) * height * 4);
-    return image;
-}
-
-std::vector<rgba_image> first_frames_of_animation(const std::string& path) {
-    image_format format;
-    const bytes data = read_image_file(path, format);
-    if (format != image_format::gif)
-        throw failure(status_bad_input, "need twelve images, or one animated GIF of at least twelve frames; got one "
-                                        "still image: " + path);
-    int* delays = nullptr;
-    int width = 0, height = 0, frames = 0, channels = 0;
-    stb_pixels pixels(
-        stbi_load_gif_from_memory(data.data(), int(data.size()), &delays, &width, &height, &frames, &channels, 4));
-    std::free(delays);
-    if (!pixels) fail_decoding(path);
-    if (frames < frame_count)
-        throw failure(status_bad_input, path + ": animated GIF has " + std::to_string(frames) + " frame" +
-                                            (frames == 1 ? "" : "s") + ", at least twelve are needed");
-    const std::size_t frame_size = std::size_t(width) * height * 4;
-    std::vector<rgba_image> images;
+std::string which_were_taken(const frame_choice& choice) {
+    if (choice.step == 1)
+        return "took frames " + std::to_string(choice.start) + " to " + std::to_string(last_chosen(choice));
+    std::string list = "took frames ";
     for (int k = 0; k < frame_count; ++k) {
-        const stbi_uc* start = pixels.get() + frame_size * std::size_t(k);
-        images.push_back(rgba_image{width, height, std::vector<std::uint8_t>(start, start + frame_size)});
+        list += std::to_string(choice.start + k * choice.step);
+        list += k == frame_count - 2 ? " and " : k == frame_count - 1 ? "" : ", ";
     }
-    return images;
+    return list;
 }
 
 }  // namespace
 
-std::vector<rgba_image> decode_twelve_images(const std::vector<std::string>& paths) {
-    if (paths.size() == 1) return first_frames_of_animation(paths.front());
+rgba_image decode_still(const std::string& name, const image_data& image, const image_limits& limits) {
+    switch (image.format) {
+    case image_format::png: return read_png(name, image.data, limits);
+    case image_format::jpeg: return read_jpeg(name, image.data, limits);
+    case image_format::gif: {
+        rgba_image first;
+        compose_gif_frames(name, image.data, limits, 0, [&](int, const rgba_image& frame) { first = frame; });
+        if (first.pixels.empty()) throw failure(status_bad_input, name + ": GIF image holds no frame");
+        return first;
+    }
+    case image_format::bmp:
+    case image_format::unknown: break;
+    }
+    throw failure(status_bad_input, name + ": not a PNG, GIF or JPEG image");
+}
+
+int decode_chosen_frames(const std::string& name, const image_data& image, const frame_choice& choice,
+                         const image_limits& limits, const std::function<void(const rgba_image&)>& take) {
+    const long long last = last_chosen(choice);
+    const int frames = compose_gif_frames(name, image.data, limits, int(last), [&](int k, const rgba_image& frame) {
+        if (k >= choice.start && (k - choice.start) % choice.step == 0) take(frame);
+    });
+    if (frames <= last) {
+        if (choice.start == 0 && choice.step == 1)
+            throw failure(status_bad_input, name + ": animated GIF has " + frames_word(frames) +
+                                                ", at least twelve are needed");
+        throw failure(status_bad_input, name + ": animated GIF has " + frames_word(frames) + "; twelve from frame " +
+                                            std::to_string(choice.start) + " in steps of " +
+                                            std::to_string(choice.step) + " need " + frames_word(last + 1));
+    }
+    return frames;
+}
+
+std::string read_twelve_frames(const std::vector<std::string>& paths, const frame_choice& choice,
+                               const image_limits& limits, const std::function<void(const rgba_image&)>& take) {
+    if (paths.size() == 1) {
+        const image_data image = read_image_file(paths.front(), limits);
+        if (image.format != image_format::gif)
+            throw failure(status_bad_input, "need twelve images, or one animated GIF of at least twelve frames; "
+                                            "got one still image: " + paths.front());
+        const int frames = decode_chosen_frames(paths.front(), image, choice, limits, take);
+        if (frames > frame_count) return paths.front() + ": " + frames_word(frames) + "; " + which_were_taken(choice);
+        return "";
+    }
     if (paths.size() != std::size_t(frame_count))
         throw failure(status_bad_input, "need twelve images, or one animated GIF of at least twelve frames; got " +
                                             std::to_string(paths.size()) + " images");
-    std::vector<rgba_image> images;
-    for (const std::string& path : paths) images.push_back(first_frame_of(path));
-    return images;
+    if (choice.start != 0 || choice.step != 1)
+        throw failure(status_bad_input, "--start and --step pick frames of one animated GIF, not of twelve images");
+    for (const std::string& path : paths) take(decode_still(path, read_image_file(path, limits), limits));
+    return "";
 }
 
 }  // namespace pack

@@ -1,16 +1,24 @@
 // plovent-pack: makes picture files for plovent from images, writes the
-// built-in demo animation, and unpacks a picture file into PNGs.
+// built-in demo animation, unpacks a picture file into PNGs and says what
+// a picture file holds.
 #include "command_line.h"
 #include "demo_animation.h"
 #include "failure.h"
 #include "file_io.h"
 #include "grey_conversion.h"
 #include "image_decoding.h"
+#include "messages.h"
 #include "picture.h"
+#include "picture_info.h"
 #include "unpacking.h"
 
+#include "native/visible_text.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "native/project.h"
@@ -19,36 +27,47 @@ namespace {
 
 void pack_images(const pack::command& c) {
     std::vector<pack::frame> frames;
-    for (const pack::rgba_image& image : pack::decode_twelve_images(c.images))
-        frames.push_back(pack::quantise(pack::grey_levels_of(image), c.dither));
-    pack::write_file_atomically(c.output, pack::join_frames(frames));
+    const std::string note =
+        pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_image& image) {
+            frames.push_back(pack::quantise(pack::grey_levels_of(image, c.pixels), c.dither));
+        });
+    pack::write_output_file(c.output, pack::join_frames(frames));
+    if (!note.empty()) pack::report(note);
 }
 
-void run(const pack::command& c) {
+int run(const pack::command& c) {
     switch (c.what) {
     case pack::action::show_help: std::fputs(pack::usage_text, stdout); break;
     case pack::action::show_version: std::printf("plovent-pack %s\n", native::version); break;
-    case pack::action::write_demo: pack::write_file_atomically(c.output, pack::demo_picture()); break;
+    case pack::action::write_demo: pack::write_output_file(c.output, pack::demo_picture()); break;
     case pack::action::unpack: pack::unpack_picture_file(c.picture, c.directory); break;
     case pack::action::pack_images: pack_images(c); break;
+    case pack::action::describe: {
+        const pack::picture_description d = pack::describe_picture_file(c.picture);
+        const std::string text = ::isatty(STDOUT_FILENO) ? native::visible_lines(d.text) : d.text;
+        std::fputs(text.c_str(), stdout);
+        return d.whole ? 0 : pack::status_bad_input;
     }
+    }
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    int status = 0;
     try {
-        run(pack::parse_command_line(std::vector<std::string>(argv + 1, argv + argc)));
+        status = run(pack::parse_command_line(std::vector<std::string>(argv + 1, argv + argc)));
     } catch (const pack::failure& f) {
-        std::fprintf(stderr, "plovent-pack: %s\n", f.what());
+        pack::report(f.what());
         return f.status;
     } catch (const std::bad_alloc&) {
-        std::fputs("plovent-pack: out of memory\n", stderr);
+        pack::report("out of memory");
         return pack::status_write_failed;
     }
     if (std::fflush(stdout) != 0) {
-        std::perror("plovent-pack: standard output");
+        pack::report(std::string("standard output: ") + std::strerror(errno));
         return pack::status_write_failed;
     }
-    return 0;
+    return status;
 }

@@ -2,11 +2,12 @@
 
 #include "failure.h"
 #include "file_io.h"
+#include "messages.h"
 #include "picture.h"
+#include "png_reading.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <stb_image_write.h>
 #include <sys/stat.h>
 
 namespace pack {
@@ -21,16 +22,13 @@ void make_directory(const std::string& directory) {
     fail_with_errno(status_write_failed, directory, "cannot make directory");
 }
 
-void append_bytes(void* context, void* data, int size) {
-    auto* out = static_cast<bytes*>(context);
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
-}
-
 }  // namespace
 
 void unpack_picture_file(const std::string& picture_path, const std::string& directory) {
-    const bytes file = read_whole_file(picture_path);
+    // Only the frames are read, as plovent reads them: the file may be a
+    // device or a pipe with no end.
+    bytes file;
+    input_file(picture_path).read_more(file, picture_bytes);
     if (file.size() < picture_bytes)
         throw failure(status_bad_input, picture_path + ": " + std::to_string(file.size()) +
                                             " bytes, a picture file has at least " + std::to_string(picture_bytes));
@@ -45,16 +43,14 @@ void unpack_picture_file(const std::string& picture_path, const std::string& dir
             grey[i] = index >= grey_levels ? 255 : std::uint8_t((index * 255 + 31) / 63);
         }
         frames_beyond_grey += beyond_grey;
-        bytes png;
-        if (!stbi_write_png_to_func(append_bytes, &png, frame_width, frame_height, 1, grey, frame_width))
-            throw failure(status_write_failed, "cannot encode frame " + std::to_string(k) + " as PNG");
+        const bytes png = grey_png(frame_width, frame_height, grey);
         char name[16];
         std::snprintf(name, sizeof name, "frame%02d.png", k);
-        write_file_atomically(directory + "/" + name, png);
+        write_output_file(directory + "/" + name, png);
     }
     if (frames_beyond_grey)
-        std::fprintf(stderr, "plovent-pack: %s: %d frame%s hold indices above 63, shown as white\n",
-                     picture_path.c_str(), frames_beyond_grey, frames_beyond_grey == 1 ? "" : "s");
+        report(picture_path + ": " + std::to_string(frames_beyond_grey) +
+               (frames_beyond_grey == 1 ? " frame holds" : " frames hold") + " indices above 63, shown as white");
 }
 
 }  // namespace pack

@@ -46,6 +46,14 @@ bool same_file(const std::string& a, const std::string& b)
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// path names the file or pipe standard input is open on.
+bool is_standard_input(const std::string& path)
+{
+    struct stat in, named;
+    return ::fstat(0, &in) == 0 && ::stat(path.c_str(), &named) == 0 && in.st_dev == named.st_dev &&
+           in.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -99,9 +107,11 @@ int main(int argc, char** argv)
         if (!recorder) refuse(error);
     }
 
-    // Keys: standard input when it is a pipe or a file; the terminal when it
-    // is one (through the terminal front end when that shows the screen).
-    if (!::isatty(0)) {
+    // Keys: standard input when it is a pipe or a file, unless it is the
+    // picture itself (/dev/stdin, or the same pipe by name): its bytes are
+    // the picture's, and a key reader would take some of them. Otherwise the
+    // terminal (through the terminal front end when that shows the screen).
+    if (!::isatty(0) && !(argc > 1 && is_standard_input(argv[1]))) {
         setup.key_sources.push_back(virtual_pc::make_stream_keys(0));
     } else if (!(shown == virtual_pc::display_kind::terminal && front.keys) && have_terminal) {
         if (auto keys = virtual_pc::make_terminal_keys(tty_fd, error)) setup.key_sources.push_back(std::move(keys));

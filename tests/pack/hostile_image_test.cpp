@@ -1,0 +1,181 @@
+// Image files made to hurt: each gives the right picture or one clear line
+// and status 2, in little memory, and leaves no output behind.
+#include "pack_test_support.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+using namespace pack_test;
+
+namespace {
+
+void put_be32(bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+}
+
+void put_png_chunk(bytes& out, const char* type, const bytes& data) {
+    put_be32(out, std::uint32_t(data.size()));
+    bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    put_be32(out, std::uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+}
+
+// A well-formed PNG header declaring width x height 8-bit grey, then a
+// little image data and the end.
+bytes png_declaring(std::uint32_t width, std::uint32_t height) {
+    bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    bytes header;
+    put_be32(header, width);
+    put_be32(header, height);
+    header.insert(header.end(), {8, 0, 0, 0, 0});
+    put_png_chunk(png, "IHDR", header);
+    bytes row(1 + std::min<std::size_t>(width, 1000), 0), packed(compressBound(uLong(row.size())));
+    uLongf size = uLongf(packed.size());
+    compress(packed.data(), &size, row.data(), uLong(row.size()));
+    packed.resize(size);
+    put_png_chunk(png, "IDAT", packed);
+    put_png_chunk(png, "IEND", {});
+    return png;
+}
+
+void put_le16(bytes& out, int v) { out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
+
+// A GIF of one frame, the logical screen and the frame of these sizes; the
+// frame's pixels are all index 0 of a two-colour table (given or not).
+bytes gif_of(int screen_width, int screen_height, int width, int height, bool colour_table) {
+    bytes gif{'G', 'I', 'F', '8', '9', 'a'};
+    put_le16(gif, screen_width);
+    put_le16(gif, screen_height);
+    gif.insert(gif.end(), {std::uint8_t(colour_table ? 0x80 : 0), 0, 0});
+    if (colour_table) gif.insert(gif.end(), {0, 0, 0, 255, 255, 255});
+    gif.push_back(',');
+    put_le16(gif, 0);
+    put_le16(gif, 0);
+    put_le16(gif, width);
+    put_le16(gif, height);
+    gif.push_back(0);
+    gif.insert(gif.end(), {2, 2, 0x44, 0x01, 0, ';'});  // LZW: clear, 0, end
+    return gif;
+}
+
+bytes jpeg_with(const temp_folder& dir, const std::function<void(bytes&)>& damage) {
+    write_jpeg(dir.file("whole.jpg"), 64, 60, jpeg_kind::colour, [](int x, int y) { return rgb{std::uint8_t(x * 4), std::uint8_t(y * 4), 99}; });
+    bytes jpeg = read_file(dir.file("whole.jpg"));
+    damage(jpeg);
+    return jpeg;
+}
+
+// The first Huffman table (after FF C4, its length and its class byte) is
+// made to claim 16 x 255 codes: far more than the 256 symbols there can be.
+void oversize_huffman_table(bytes& jpeg) {
+    for (std::size_t i = 0; i + 21 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+            std::fill_n(jpeg.begin() + std::ptrdiff_t(i + 5), 16, 0xFF);
+            return;
+        }
+    ADD_FAILURE() << "no Huffman table";
+}
+
+struct hostile_case {
+    const char* name;
+    std::string (*make)(const temp_folder& dir);  // writes the image, returns its path
+    int status;
+    const char* message;  // a part of the line on standard error; "" when none is expected
+};
+
+std::string written(const temp_folder& dir, const char* name, const bytes& data) {
+    write_file(dir.file(name), data);
+    return dir.file(name);
+}
+
+const hostile_case cases[] = {
+    {"animated GIF whose frames restore the previous picture",
+     [](const temp_folder& d) {
+         std::vector<gif_frame> frames;
+         for (int k = 0; k < 12; ++k)
+             frames.push_back({0, 0, 64, 60, DISPOSE_PREVIOUS, -1, [k](int, int) { return std::uint8_t(40 * k); }});
+         write_gif(d.file("previous.gif"), 64, 60, frames);
+         return d.file("previous.gif");
+     },
+     0, ""},
+    {"GIF of zero width",
+     [](const temp_folder& d) { return written(d, "thin.gif", gif_of(0, 60, 0, 60, true)); }, 2,
+     "thin.gif: image of 0 x 60 pixels has none"},
+    {"GIF of zero height",
+     [](const temp_folder& d) { return written(d, "flat.gif", gif_of(64, 0, 64, 0, true)); }, 2,
+     "flat.gif: image of 64 x 0 pixels has none"},
+    {"GIF whose frame has no colour table",
+     [](const temp_folder& d) { return written(d, "colourless.gif", gif_of(4, 4, 4, 4, false)); }, 2,
+     "colourless.gif: cannot decode GIF image: a frame has no colour table"},
+    {"GIF declaring the largest screen",
+     [](const temp_folder& d) { return written(d, "wide.gif", gif_of(65535, 65535, 1, 1, true)); }, 2,
+     "wide.gif: image of 65535 x 65535 pixels is larger than plovent-pack reads"},
+    {"PNG declaring 20000 x 20000 pixels",
+     [](const temp_folder& d) { return written(d, "vast.png", png_declaring(20000, 20000)); }, 2,
+     "vast.png: image of 20000 x 20000 pixels is larger than plovent-pack reads (16384 pixels a side, 40 million in all)"},
+    {"PNG of 16384 x 16384 pixels, each side within the limit",
+     [](const temp_folder& d) { return written(d, "square.png", png_declaring(16384, 16384)); }, 2,
+     "square.png: image of 16384 x 16384 pixels is larger than plovent-pack reads"},
+    {"PNG of zero width",
+     [](const temp_folder& d) { return written(d, "none.png", png_declaring(0, 60)); }, 2,
+     "none.png: cannot decode PNG image"},
+    {"PNG whose header is damaged",
+     [](const temp_folder& d) {
+         bytes png = png_declaring(64, 60);
+         png[20] ^= 1;  // a bit of the height: the checksum no longer matches
+         return written(d, "damaged.png", png);
+     },
+     2, "damaged.png: cannot decode PNG image"},
+    {"JPEG with an oversized Huffman table",
+     [](const temp_folder& d) { return written(d, "huffman.jpg", jpeg_with(d, oversize_huffman_table)); }, 2,
+     "huffman.jpg: cannot decode JPEG image: Bogus Huffman table definition"},
+    {"JPEG cut short",
+     [](const temp_folder& d) {
+         return written(d, "cut.jpg", jpeg_with(d, [](bytes& j) { j.resize(j.size() * 2 / 3); }));
+     },
+     2, "cut.jpg: cannot decode JPEG image: Premature end of JPEG file"},
+    {"/dev/zero as an image", [](const temp_folder&) { return std::string("/dev/zero"); }, 2,
+     "/dev/zero: not a PNG, GIF or JPEG image"},
+    {"2 GB file with a PNG signature",
+     [](const temp_folder& d) {
+         const std::string path = written(d, "huge.png", png_declaring(64, 60));
+         EXPECT_EQ(::truncate(path.c_str(), 2LL << 30), 0);
+         return path;
+     },
+     2, "huge.png: image file larger than plovent-pack reads (256 MiB)"},
+    {"BMP image",
+     [](const temp_folder& d) {
+         return written(d, "old.bmp", {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0});
+     }, 2,
+     "old.bmp: a BMP image; plovent-pack reads PNG, GIF and JPEG images"},
+};
+
+TEST(hostile_image, each_gives_its_status_and_message_in_little_memory) {
+    for (const hostile_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_folder dir;
+        const std::string image = c.make(dir);
+        // One animated GIF, or twelve copies of one still image.
+        std::vector<std::string> args(c.status == 0 ? 1 : 12, image);
+        args.insert(args.end(), {"-o", dir.file("out.pic")});
+        const std::vector<std::string> before = dir.names();
+        const run_result r = run_pack(args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (*c.message) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            EXPECT_EQ(dir.names(), before);
+        } else {
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(read_file(dir.file("out.pic")).size(), 184320u);
+        }
+        EXPECT_LT(r.peak_kib, 64 * 1024) << "peak resident size";
+    }
+}
+
+}  // namespace
