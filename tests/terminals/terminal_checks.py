@@ -86,19 +86,24 @@ def run(check, program, picture, keep):
             env.pop(v, None)
         status_file = os.path.join(work, "status")
         gif = os.path.join(work, "true_screen.gif")
-        run_line = (f"PLOVENT_RECORD={gif} {program} {picture} a 4 'in a real terminal'; "
+        run_line = (f"PLOVENT_RECORD={gif} {program} {picture} a 8 'in a real terminal'; "
                     f"echo $? > {status_file}")
         if "tmux" in check:
             run_line = f"tmux -L plovent-check -f /dev/null new-session \"{run_line}\""
         started = time.monotonic()
         emu = subprocess.Popen(emulator + ["-e", "sh", "-c", run_line], env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # A shot while the animation plays, well after the first screen.
-        time.sleep(2.5)
+        # A shot while the animation plays, once the picture is up (an
+        # emulator may take seconds to start on a busy machine).
         shot = os.path.join(work, "screen.png")
-        subprocess.run(["import", "-display", display, "-window", "root", shot], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        shot_at = time.monotonic() - started
+        time.sleep(2.0)
+        while True:
+            subprocess.run(["import", "-display", display, "-window", "root", shot], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            shot_at = time.monotonic() - started
+            if distinct_colours(shot) >= least_colours or shot_at > 12 or os.path.exists(status_file):
+                break
+            time.sleep(0.5)
         while not os.path.exists(status_file) and time.monotonic() - started < 60:
             time.sleep(0.2)
         time.sleep(0.3)
