@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "native/utf8.h"
 #include "platform/virtual_pc/text/cp437.h"
 
@@ -52,6 +54,22 @@ std::string visible_lines(std::string_view bytes) { return shown(bytes, true); }
 std::string text_for(int fd, std::string_view bytes)
 {
     return ::isatty(fd) ? visible_text(bytes) : std::string(bytes);
+}
+
+}  // namespace native
+
+namespace native {
+
+void print_message(std::string_view program, std::string_view text)
+{
+    std::string line = std::string(program) + ": " + text_for(STDERR_FILENO, text) + "\n";
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        ssize_t put = ::write(STDERR_FILENO, rest.data(), rest.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;  // nowhere left to say it
+        rest.remove_prefix((std::size_t)put);
+    }
 }
 
 }  // namespace native

@@ -25,4 +25,8 @@ std::string visible_lines(std::string_view bytes);
 // they are for a file or a pipe, which keep them.
 std::string text_for(int fd, std::string_view bytes);
 
+// Writes "PROGRAM: TEXT" and a newline to standard error, TEXT as text_for
+// gives it.
+void print_message(std::string_view program, std::string_view text);
+
 }  // namespace native

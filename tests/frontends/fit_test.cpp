@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/virtual_pc/frontends/fit.h"
+#include "platform/virtual_pc/frontends/window_size.h"
 #include "platform/virtual_pc/frontends/terminal_renderer.h"
 
 namespace virtual_pc {
@@ -45,6 +46,24 @@ TEST(Fit43, ShownAspectStaysWithinOneUnitOfFourToThree)
             EXPECT_LE(error, std::max(9 * 3, 19 * 4)) << w << "x" << h;
             EXPECT_TRUE(p.width == w || p.height == h) << "fills one side " << w << "x" << h;
         }
+}
+
+// The window's size on usable areas of common displays, and of none.
+TEST(WindowSize, LargestFourByThreeWithAMarginAndNeverBelow320By240)
+{
+    struct {
+        pixel_size usable, expected;
+    } cases[] = {
+        {{800, 600}, {700, 525}},     {{1366, 768}, {896, 672}},    {{1366, 740}, {864, 648}},  // a panel takes 28
+        {{1920, 1080}, {1260, 945}},  {{3840, 2160}, {2520, 1890}}, {{1280, 1024}, {1152, 864}},
+        {{3000, 600}, {700, 525}},    {{600, 2000}, {348, 261}},    // width-bound
+        {{320, 200}, {320, 240}},     {{0, 0}, {320, 240}},         {{-5, -5}, {320, 240}},
+    };
+    for (const auto& c : cases) {
+        pixel_size s = window_size_for(c.usable);
+        EXPECT_EQ(s, c.expected) << c.usable.width << "x" << c.usable.height << ": got " << s.width << "x" << s.height;
+        EXPECT_EQ(s.width * 3, s.height * 4);
+    }
 }
 
 TEST(TerminalLayout, PixelImagesKeepOffTheLastRowAndScaledOnesStaySmall)

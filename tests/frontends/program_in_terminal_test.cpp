@@ -44,6 +44,7 @@ const way_out ways_out[] = {
     {"Alt+X", "\x1bx", 0, 1},
     {"Ctrl+PgUp", "\x1b[5;5~", 0, 1},
     {"Ctrl-C", "\x03", 0, 1},
+    {"Ctrl-Z", "\x1a", 0, 1},  // a key, as on DOS: raw mode makes no signal of it
     {"SIGTERM", "", SIGTERM, 0},
     {"SIGHUP", "", SIGHUP, 0},
     {"SIGQUIT", "", SIGQUIT, 0},

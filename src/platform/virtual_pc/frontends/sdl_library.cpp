@@ -39,7 +39,10 @@ const sdl_library* load_sdl(std::string& error)
               resolve(handle, "SDL_UnlockSurface", sdl.UnlockSurface, error) &&
               resolve(handle, "SDL_StartTextInput", sdl.StartTextInput, error) &&
               resolve(handle, "SDL_PollEvent", sdl.PollEvent, error) &&
-              resolve(handle, "SDL_GetCurrentVideoDriver", sdl.GetCurrentVideoDriver, error);
+              resolve(handle, "SDL_GetCurrentVideoDriver", sdl.GetCurrentVideoDriver, error) &&
+              resolve(handle, "SDL_GetDisplayUsableBounds", sdl.GetDisplayUsableBounds, error) &&
+              resolve(handle, "SDL_GetDisplayBounds", sdl.GetDisplayBounds, error) &&
+              resolve(handle, "SDL_ShowCursor", sdl.ShowCursor, error);
     if (!ok) {
         ::dlclose(handle);
         return nullptr;

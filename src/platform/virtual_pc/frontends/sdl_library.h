@@ -25,6 +25,9 @@ struct sdl_library {
     decltype(&SDL_StartTextInput) StartTextInput;
     decltype(&SDL_PollEvent) PollEvent;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
+    decltype(&SDL_GetDisplayBounds) GetDisplayBounds;
+    decltype(&SDL_ShowCursor) ShowCursor;
 };
 
 // The library's functions, loaded on the first call; null and a reason

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "native/signals.h"
 #include "platform/virtual_pc/frontends/terminal_io.h"
 #include "platform/virtual_pc/frontends/terminal_session.h"
 
@@ -39,11 +40,7 @@ terminal_display::terminal_display(int fd, terminal_choice choice, std::shared_p
     : fd_(fd), choice_(choice), keys_(std::move(keys)), sequences_(sequences ? std::move(sequences) : fallback_sequences()),
       choose_(std::move(choose))
 {
-    struct sigaction action{};
-    action.sa_handler = on_resize;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &action, nullptr);
+    native::set_signal_handler(SIGWINCH, on_resize);
 }
 
 terminal_display::~terminal_display()
@@ -89,7 +86,7 @@ void terminal_display::enter_graphics()
     if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
     if (!last_) last_ = std::make_unique<screen_copy>();
     if (!newest_) newest_ = std::make_unique<screen_copy>();
-    has_newest_ = has_last_ = redraw_ = stop_ = busy_ = false;
+    has_newest_ = has_last_ = redraw_ = stop_ = busy_ = held_ = false;
     stopping_ = false;
 
     // The thread takes no signal: they stay with the program's thread,
@@ -164,6 +161,12 @@ void terminal_display::present(const screen_view& screen)
     wake_.notify_one();
 }
 
+void terminal_display::redraw_whole_screen()
+{
+    resized = 1;  // the size may have changed meanwhile too
+    redraw_if_resized();
+}
+
 void terminal_display::redraw_if_resized()
 {
     if (!resized || !graphics_) return;
@@ -172,6 +175,14 @@ void terminal_display::redraw_if_resized()
         redraw_ = true;
     }
     wake_.notify_one();
+}
+
+void terminal_display::hold_presenter(bool hold)
+{
+    std::unique_lock lock(mutex_);
+    held_ = hold;
+    if (hold) shown_.wait(lock, [this] { return !busy_; });
+    else wake_.notify_all();
 }
 
 void terminal_display::wait_until_shown()
@@ -184,7 +195,7 @@ void terminal_display::run_presenter()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || has_newest_ || redraw_; });
+        wake_.wait(lock, [this] { return stop_ || (!held_ && (has_newest_ || redraw_)); });
         if (stop_) break;
         bool redraw = redraw_;
         redraw_ = false;

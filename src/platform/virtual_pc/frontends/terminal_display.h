@@ -56,6 +56,12 @@ public:
 
     // Draws the last screen again if the terminal was resized since.
     void redraw_if_resized();
+    // Clears the terminal and draws the whole last screen again (after the
+    // terminal was taken again).
+    void redraw_whole_screen();
+    // While held, the presenter thread draws nothing (it finishes what it
+    // is writing first): for giving the terminal back for a while.
+    void hold_presenter(bool hold);
 
     bool in_graphics() const { return graphics_; }
     terminal_choice choice() const { return choice_; }
@@ -88,7 +94,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, shown_;
     std::unique_ptr<screen_copy> newest_;     // given by present(), not yet taken
-    bool has_newest_ = false, has_last_ = false, redraw_ = false, stop_ = false, busy_ = false;
+    bool has_newest_ = false, has_last_ = false, redraw_ = false, stop_ = false, busy_ = false, held_ = false;
     std::thread presenter_;
     std::atomic<bool> stopping_{false};
 

@@ -21,6 +21,11 @@ public:
     void poll(key_sink& sink) override
     {
         if (!screen_->in_graphics()) return;
+        if (terminal_session::stop_or_continue_pending()) {
+            screen_->hold_presenter(true);
+            if (terminal_session::take_stop_and_continue()) screen_->redraw_whole_screen();
+            screen_->hold_presenter(false);
+        }
         screen_->redraw_if_resized();
         reader_->poll(sink);
     }
@@ -35,7 +40,11 @@ class terminal_only_keys final : public key_source {
 public:
     explicit terminal_only_keys(int fd) : reader_(fd) {}
     ~terminal_only_keys() override { shut_down(); }
-    void poll(key_sink& sink) override { reader_.poll(sink); }
+    void poll(key_sink& sink) override
+    {
+        terminal_session::take_stop_and_continue();
+        reader_.poll(sink);
+    }
     void shut_down() override { terminal_session::release(); }
 
 private:

@@ -5,18 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "native/signals.h"
 #include "native/whole_writes.h"
 
 namespace virtual_pc::terminal_session {
 
 namespace {
-
-// SIGPIPE is not among them: a terminal never raises it, and the program
-// may have chosen to ignore it for its redirected streams.
-constexpr int guarded_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int guarded_count = sizeof guarded_signals / sizeof guarded_signals[0];
 
 // Written when the screen is given back. It first ends any string sequence
 // an interrupted write may have left open (ST), ends synchronized output,
@@ -25,16 +20,20 @@ constexpr char screen_restore[] = "\x1b\\\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l"
 constexpr char screen_enter[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 
 // Program-wide so that a signal handler can reach it; written only while
-// no guarded signal can be handled (before the handlers go in, after they
-// come out).
+// the session is not claimed.
 struct state {
     int fd = -1;
     termios saved{};
+    termios raw{};
     bool screen = false;
-    struct sigaction previous[guarded_count]{};
 };
 state session;
 volatile sig_atomic_t is_claimed = 0;
+volatile sig_atomic_t stop_asked = 0;
+volatile sig_atomic_t continued = 0;
+
+void on_stop(int) { stop_asked = 1; }
+void on_continue(int) { continued = 1; }
 
 // Async-signal-safe: no allocation, only tcsetattr and write.
 void give_back(int tcsa)
@@ -45,25 +44,19 @@ void give_back(int tcsa)
     ::tcsetattr(session.fd, tcsa, &session.saved);
 }
 
-void on_fatal_signal(int sig)
+void give_back_in_haste()
 {
     int saved_errno = errno;
     give_back(TCSANOW);
-    for (int i = 0; i < guarded_count; ++i) {
-        if (guarded_signals[i] == sig) {
-            sigaction(sig, &session.previous[i], nullptr);
-            break;
-        }
-    }
     errno = saved_errno;
-    // The signal is blocked while this handler runs: it is delivered again,
-    // to the previous handler or the default action, on return.
-    raise(sig);
 }
 
-}  // namespace
-
-namespace {
+void take()
+{
+    is_claimed = 1;
+    ::tcsetattr(session.fd, TCSADRAIN, &session.raw);
+    if (session.screen) (void)native::write_whole(session.fd, {screen_enter, sizeof screen_enter - 1});
+}
 
 // The saved settings with what `how` turns off.
 termios taken(const termios& saved, use how)
@@ -85,6 +78,18 @@ termios taken(const termios& saved, use how)
 
 use claimed_for = use::answers;
 
+// Ctrl-Z arrives as a byte once the keys or the screen are taken; a
+// SIGTSTP from elsewhere is then taken on the main path.
+void catch_stop_and_continue()
+{
+    // A shell without job control starts its jobs with SIGTSTP ignored:
+    // then there is no stopping.
+    stop_asked = 0;
+    continued = 0;
+    if (!native::was_ignored(SIGTSTP)) native::set_signal_handler(SIGTSTP, on_stop);
+    native::set_signal_handler(SIGCONT, on_continue);
+}
+
 }  // namespace
 
 bool claim(int fd, use how)
@@ -94,9 +99,9 @@ bool claim(int fd, use how)
         if (claimed_for == use::answers && how != use::answers && fd == session.fd) {
             claimed_for = how;
             session.screen = how == use::screen;
-            termios raw = taken(session.saved, how);
-            ::tcsetattr(fd, TCSANOW, &raw);
-            if (session.screen) (void)native::write_whole(fd, {screen_enter, sizeof screen_enter - 1});
+            session.raw = taken(session.saved, how);
+            catch_stop_and_continue();
+            take();
         }
         return true;
     }
@@ -105,18 +110,13 @@ bool claim(int fd, use how)
     session.fd = fd;
     session.saved = current;
     session.screen = how == use::screen;
+    session.raw = taken(current, how);
     claimed_for = how;
 
-    struct sigaction action{};
-    action.sa_handler = on_fatal_signal;
-    sigemptyset(&action.sa_mask);
-    for (int s : guarded_signals) sigaddset(&action.sa_mask, s);
-    for (int i = 0; i < guarded_count; ++i) sigaction(guarded_signals[i], &action, &session.previous[i]);
-
-    termios raw = taken(current, how);
-    is_claimed = 1;
-    ::tcsetattr(fd, TCSADRAIN, &raw);
-    if (session.screen) (void)native::write_whole(fd, {screen_enter, sizeof screen_enter - 1});
+    native::catch_ending_signals();
+    native::add_hasty_cleanup(give_back_in_haste);
+    if (how != use::answers) catch_stop_and_continue();
+    take();
     return true;
 }
 
@@ -124,9 +124,38 @@ void release()
 {
     if (!is_claimed) return;
     give_back(TCSADRAIN);
-    for (int i = 0; i < guarded_count; ++i) sigaction(guarded_signals[i], &session.previous[i], nullptr);
+    native::remove_hasty_cleanup(give_back_in_haste);
+    if (claimed_for == use::answers) return;
+    if (!native::was_ignored(SIGTSTP)) native::set_signal_handler(SIGTSTP, nullptr);
+    native::set_signal_handler(SIGCONT, nullptr);
 }
 
 bool claimed() { return is_claimed != 0; }
+
+bool stop_or_continue_pending() { return is_claimed && claimed_for != use::answers && (stop_asked || continued); }
+
+bool take_stop_and_continue()
+{
+    if (!is_claimed || claimed_for == use::answers) return false;
+    if (stop_asked) {
+        stop_asked = 0;
+        give_back(TCSADRAIN);
+        // Stopped here by the signal's own action, as the shell expects.
+        native::set_signal_handler(SIGTSTP, nullptr);
+        ::raise(SIGTSTP);
+        native::set_signal_handler(SIGTSTP, on_stop);
+        continued = 0;
+        take();
+        return true;
+    }
+    if (continued) {
+        // Stopped by SIGSTOP, which cannot be seen: whatever happened to the
+        // terminal meanwhile, take it again.
+        continued = 0;
+        take();
+        return true;
+    }
+    return false;
+}
 
 }  // namespace virtual_pc::terminal_session

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/virtual_pc/frontends/screen_pixels.h"
+#include "platform/virtual_pc/frontends/window_size.h"
 
 namespace virtual_pc {
 
@@ -11,8 +12,29 @@ window_display::~window_display() { shut_down(); }
 void window_display::enter_graphics()
 {
     if (window_ || !sdl_up_) return;
-    window_ = sdl_->CreateWindow("plovent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_default_width,
-                               window_default_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    pixel_size size = request_.size;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    if (request_.fullscreen) {
+        // The whole screen at the desktop's own mode: no mode switch. The
+        // window is made the screen's size too, for a display with no
+        // window manager to make it so.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_Rect whole{};
+        size = sdl_->GetDisplayBounds(0, &whole) == 0 ? pixel_size{whole.w, whole.h} : usual_window;
+    }
+    SDL_Rect usable{};
+    const bool know_usable = sdl_->GetDisplayUsableBounds(0, &usable) == 0;
+    if (size.width == 0) size = know_usable ? window_size_for({usable.w, usable.h}) : usual_window;
+    // Centred; a window larger than the display starts at its top left
+    // corner, so that its title and the top of the screen stay in view.
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (know_usable && !request_.fullscreen) {
+        if (size.width > usable.w) x = usable.x;
+        if (size.height > usable.h) y = usable.y;
+    }
+    window_ = sdl_->CreateWindow("plovent", x, y, size.width, size.height, flags);
+    // Nothing to point at on a screen taken whole.
+    if (window_ && request_.fullscreen) sdl_->ShowCursor(SDL_DISABLE);
     shown_.reset();
     sdl_->StartTextInput();
 }

@@ -12,15 +12,14 @@
 #include "platform/virtual_pc/frontends/sdl_library.h"
 #include "platform/virtual_pc/frontends/window_scaler.h"
 #include "platform/virtual_pc/machine/display.h"
+#include "platform/virtual_pc/program/settings.h"
 #include "platform/virtual_pc/machine/screen_copy.h"
 
 namespace virtual_pc {
 
-inline constexpr int window_default_width = 1280, window_default_height = 960;
-
 class window_display final : public display {
 public:
-    explicit window_display(const sdl_library* sdl) : sdl_(sdl) {}
+    window_display(const sdl_library* sdl, window_request request) : sdl_(sdl), request_(request) {}
     ~window_display() override;
 
     void enter_graphics() override;
@@ -36,6 +35,7 @@ private:
     void close();
 
     const sdl_library* sdl_;
+    window_request request_;
     SDL_Window* window_ = nullptr;
     bool sdl_up_ = true;
     std::optional<screen_copy> shown_;  // what the window shows

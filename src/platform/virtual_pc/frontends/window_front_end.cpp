@@ -93,7 +93,7 @@ front_end make_window_front_end(const settings& config, std::string& error)
         error = "the window display is not available: no windowing system answered";
         return {};
     }
-    auto screen = std::make_unique<window_display>(sdl_);
+    auto screen = std::make_unique<window_display>(sdl_, config.window);
     front_end out;
     out.keys = std::make_unique<window_keys>(sdl_, screen.get());
     out.screen = std::move(screen);

@@ -2,9 +2,10 @@
 // program's own.
 #include "platform/virtual_pc/machine/machine.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
+
+#include "native/signals.h"
 
 #include "platform/virtual_pc/machine/address_space.h"
 #include "platform/virtual_pc/machine/console.h"
@@ -23,28 +24,17 @@ namespace {
 machine_observer* run_observer = nullptr;
 std::function<void(std::uint8_t)> run_exit;
 
-// A signal that ends the process: give back the terminal first, then die
-// of the signal as before.
-void on_fatal_signal(int signal_number)
+// Ending signals are taken on the program's own path (see pump): the
+// recording is finished and the terminal given back there, then the process
+// dies of the signal as before.
+void catch_ending_signals_for_the_run()
 {
-    shut_down_everything();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
-void catch_fatal_signals()
-{
-    for (int s : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        struct sigaction sa {};
-        sa.sa_handler = on_fatal_signal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND | SA_NODEFER;
-        sigaction(s, &sa, nullptr);
-    }
+    native::catch_ending_signals();
+    native::defer_ending_signals(true);
     // A reader that went away (plovent | head) must not kill the program in
     // the middle of its screen; the write just fails, unreported, as DOS
     // writes are.
-    std::signal(SIGPIPE, SIG_IGN);
+    native::ignore_broken_pipes();
 }
 
 }  // namespace
@@ -65,7 +55,15 @@ void start_machine(machine_setup setup)
     presenter_reset(std::move(setup.displays));
     run_observer = setup.observer;
     run_exit = std::move(setup.exit);
-    catch_fatal_signals();
+    catch_ending_signals_for_the_run();
+}
+
+void end_if_signalled()
+{
+    if (int sig = native::pending_ending_signal()) {
+        shut_down_everything();
+        native::end_by_signal(sig);
+    }
 }
 
 void shut_down_everything() noexcept

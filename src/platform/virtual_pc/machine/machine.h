@@ -64,8 +64,14 @@ struct machine_setup {
 // program_main.
 void start_machine(machine_setup setup);
 
-// The displays and key sources of the run, for the fatal-signal path.
+// Gives back whatever the displays and key sources of the run have taken
+// (and finishes the recording), on every way out.
 void shut_down_everything() noexcept;
+
+// A SIGTERM, SIGHUP or SIGINT that came since the last call ends the run
+// here: everything is shut down in order, then the process dies of the
+// signal. Called from the pump, between the program's calls.
+void end_if_signalled();
 
 // For the services inside the machine: the run's observer, or null.
 machine_observer* observer();

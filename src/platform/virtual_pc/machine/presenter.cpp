@@ -51,6 +51,7 @@ void pump()
     // A display or key source may itself call back into the machine (a
     // break raised while presenting): do not pump inside a pump.
     if (pumping) return;
+    end_if_signalled();
     pumping = true;
     poll_key_sources();
     if (in_graphics() && screen_changed() && clock_seconds() - last_present >= 1.0 / presents_per_second)

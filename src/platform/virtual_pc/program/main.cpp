@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/program.h"
+#include "native/visible_text.h"
 #include "platform/virtual_pc/frontends/frontends.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/stream_keys.h"
@@ -23,7 +24,7 @@ constexpr int exit_error = 3;  // what the program itself ends with on an error
 
 [[noreturn]] void refuse(const std::string& why)
 {
-    std::fprintf(stderr, "plovent: %s\n", why.c_str());
+    native::print_message("plovent", why);
     std::exit(exit_error);
 }
 

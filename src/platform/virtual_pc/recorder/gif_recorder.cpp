@@ -9,8 +9,8 @@
 #include "platform/virtual_pc/recorder/gif_recorder.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "native/visible_text.h"
 #include "platform/virtual_pc/recorder/gif_file.h"
 #include "platform/virtual_pc/recorder/gif_timing.h"
 #include "platform/virtual_pc/machine/screen_copy.h"
@@ -136,7 +136,7 @@ void gif_recorder::shut_down()
     finish_file();
     // Said only now, once the screen (the terminal) has been given back, so
     // the message stays to be read.
-    if (failed_) std::fprintf(stderr, "plovent: %s\n", file_->error().c_str());
+    if (failed_) native::print_message("plovent", file_->error());
 }
 
 void gif_recorder::write_pending(std::int64_t delay_cs, const dac_registers& newest_dac)

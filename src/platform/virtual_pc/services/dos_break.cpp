@@ -2,14 +2,16 @@
 // SIGINT (or a front end's raise_break): it only sets a pending flag, and
 // the next console input or status call runs INT 23h, as DOS does.
 //
-// Until the program installs its handler SIGINT keeps its default action,
-// so the program dies as an interrupted command. When the handler runs, the
-// previous vector is put back: a second Ctrl-C then has the default action
-// again (after the displays have given back the terminal).
+// Until the program installs its handler SIGINT ends the process as any
+// ending signal does (see native/signals.h), so the program dies as an
+// interrupted command. When the handler runs, the previous vector is put
+// back: a second Ctrl-C then ends the process that way again (after the
+// displays have given back the terminal).
 #include "platform/virtual_pc/services/dos_break.h"
 
 #include <csignal>
-#include <unistd.h>
+
+#include "native/signals.h"
 
 #include "platform/dos_services.h"
 #include "platform/virtual_pc/machine/machine.h"
@@ -23,22 +25,10 @@ void (*program_handler)(int) = nullptr;
 [[noreturn]] void die_interrupted()
 {
     shut_down_everything();
-    std::signal(SIGINT, SIG_DFL);
-    std::raise(SIGINT);
-    _exit(128 + SIGINT);
+    native::end_by_signal(SIGINT);
 }
 
 void on_sigint_pending(int) { break_pending = 1; }
-void on_sigint_default(int) { die_interrupted(); }
-
-void set_sigint(void (*action)(int))
-{
-    struct sigaction sa {};
-    sa.sa_handler = action;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-}
 
 }  // namespace
 
@@ -46,6 +36,7 @@ void break_reset()
 {
     break_pending = 0;
     program_handler = nullptr;
+    native::take_interrupts(nullptr);
 }
 
 void request_break() noexcept { break_pending = 1; }
@@ -58,7 +49,7 @@ void check_break()
     if (handler == nullptr) die_interrupted();
     // The previous INT 23h vector goes back before the handler runs.
     program_handler = nullptr;
-    set_sigint(on_sigint_default);
+    native::take_interrupts(nullptr);
     handler(SIGINT);
 }
 
@@ -69,5 +60,5 @@ void check_break()
 void dos_set_break_handler(void (*handler)(int))
 {
     virtual_pc::program_handler = handler;
-    virtual_pc::set_sigint(virtual_pc::on_sigint_pending);
+    native::take_interrupts(virtual_pc::on_sigint_pending);
 }
