@@ -2,7 +2,7 @@
 // terminal quiet or not and a reply awaited or not. Beyond not crashing:
 // - once quiet with no reply awaited, nothing is left unresolved;
 // - no key is character 0 with scan code 0, which the PC never gives;
-// - the keys and replies do not depend on how the bytes were split into
+// - the keys do not depend on how the bytes were split into
 //   reads (for input shorter than the longest sequence held).
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -65,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<pc_key> keys;
         collect(at_once, true, keys);
         check(keys == split_keys);
-        check(at_once.take_replies() == split.take_replies());
     }
     return 0;
 }

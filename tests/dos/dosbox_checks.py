@@ -116,7 +116,8 @@ def check_cannot_open(check):
 def check_memory(check):
     """With 400 KiB taken by a resident program first, the frame store does
     not fit: the memory message on standard output, status 3, whatever the
-    arguments and before any of them is looked at."""
+    arguments and before any of them is looked at. In a block too small for
+    the program's own data and stack, the start-up says the same."""
     s = check.session()
     s.run_and_record("PROBE.COM R 400", "R")
     cases = [("M1", "?"), ("M2", "PIC.RAW a 0"), ("M3", "")]
@@ -128,6 +129,28 @@ def check_memory(check):
         check.expect_equal(s.status(tag), 3, "status of PLOVENT %s" % arguments)
         check.expect_equal(s.read("O_%s.TXT" % tag), MEMORY_MESSAGE, "standard output of PLOVENT %s" % arguments)
     s.cleanup()
+
+    # Loaded into a hole of 16 KiB (or 40 KiB) below another program's
+    # memory, PLOVENT.COM's own data and stack do not fit (or the frame
+    # store does not): the same message, and nothing written past its block
+    # but what DOS itself writes when it loads a program there (a program
+    # that only ends, QUIT.COM, shows how much that is).
+    for tag, kib in [("S", 16), ("T", 40)]:
+        s = check.session()
+        s.write("QUIT.COM", b"\xcd\x20")  # INT 20h
+        s.run_and_record("PROBE.COM H %d" % kib, "H")
+        s.command("QUIT.COM")
+        s.command("PROBE.COM K >K_Q.TXT")
+        s.run_and_record("PLOVENT.COM PIC.RAW a 0 >O_%s.TXT" % tag, tag)
+        s.command("PROBE.COM K >K_P.TXT")
+        s.run()
+        check.expect_equal(s.status("H"), 0, "status of the hole maker, %d KiB" % kib)
+        check.expect_equal(s.status(tag), 3, "status of PLOVENT in %d KiB" % kib)
+        check.expect_equal(s.read("O_%s.TXT" % tag), MEMORY_MESSAGE, "standard output of PLOVENT in %d KiB" % kib)
+        after_quit = s.read("K_Q.TXT")
+        check.expect(after_quit.startswith(b"memory chain intact"), "memory after QUIT.COM: %r" % after_quit)
+        check.expect_equal(s.read("K_P.TXT"), after_quit, "memory after PLOVENT ran in %d KiB" % kib)
+        s.cleanup()
 
 
 def run_native_in_terminal(native, arguments, stdout_path, timeout=30):

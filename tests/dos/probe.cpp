@@ -10,6 +10,11 @@
 //             reports whether the previous vector is back and ends with 7
 //   PROBE R n takes n KiB of conventional memory and stays resident, so
 //             that the programs run after it find that much less
+//   PROBE H n stays resident leaving a hole of n KiB below a block that
+//             holds the rest of memory, its first 64 KiB marked: the next
+//             program is loaded into the hole
+//   PROBE K   walks the chain of memory blocks: says whether it is intact
+//             and how many paragraphs of the marked block have changed
 #include <stdint.h>
 
 #include "base/text.h"
@@ -65,6 +70,85 @@ void stay_resident_holding(const char* kib_text)
     // the program's own block to keep (its PSP only).
     asm volatile("int $0x21" : : "a"((uint16_t)0x3100), "d"((uint16_t)0x10) : "memory");
     __builtin_unreachable();
+}
+
+// 48h allocate memory with BX = FFFFh: always refused, and BX says the
+// largest free block.
+uint16_t largest_free_block()
+{
+    uint16_t ax = 0x4800;
+    uint16_t largest = 0xFFFF;
+    asm volatile("int $0x21" : "+a"(ax), "+b"(largest) : : "cc", "memory");
+    return largest;
+}
+
+const char marker[] = "PROBE KEEPS THIS";  // 16 bytes, a paragraph
+
+// Leaves a hole of n KiB below a block that holds the rest of conventional
+// memory, its first 64 KiB marked, and stays resident, so that the next
+// program is loaded into the hole with the marked block right above it.
+void stay_resident_above_hole(const char* kib_text)
+{
+    uint16_t kib = 0;
+    for (const char* p = kib_text; *p >= '0' && *p <= '9'; ++p) kib = (uint16_t)(kib * 10 + (*p - '0'));
+    uint16_t hole = kib == 0 ? 0 : dos_allocate((uint16_t)(kib * 64));
+    uint16_t rest = hole == 0 ? 0 : dos_allocate(largest_free_block());
+    if (rest == 0) {
+        write_text("PROBE H: cannot make that hole\r\n");
+        dos_terminate(1);
+    }
+    // Every paragraph of its first 64 KiB, which a program in the hole
+    // could reach without changing a segment register.
+    for (uint16_t paragraph = 0; paragraph < 0x1000; ++paragraph)
+        far_copy_from_near(far_address((uint16_t)(rest + paragraph), 0), marker, 16);
+    // 49h free allocated memory: ES = the block.
+    asm volatile("pushw %%es\n\tmovw %w0, %%es\n\tint $0x21\n\tpopw %%es"
+                 : : "r"(hole), "a"((uint16_t)0x4900) : "cc", "memory");
+    // 31h terminate and stay resident: DX = 1000h paragraphs, the whole
+    // 64 KiB block the start-up kept, so that the hole is all that is free.
+    asm volatile("int $0x21" : : "a"((uint16_t)0x3100), "d"((uint16_t)0x1000) : "memory");
+    __builtin_unreachable();
+}
+
+// Walks the chain of memory control blocks from the first (52h get list
+// of lists: the word before ES:BX) and says whether every block has its
+// signature, and how many of the marked paragraphs of the marked block (the
+// one that still has most of them) have changed.
+void check_memory_chain()
+{
+    uint16_t list_segment;
+    uint16_t list_offset;
+    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w0\n\tpopw %%es"
+                 : "=r"(list_segment), "=b"(list_offset)
+                 : "a"((uint16_t)0x5200)
+                 : "cc", "memory");
+    far_ptr first = far_address(list_segment, (uint16_t)(list_offset - 2));
+    uint16_t mcb = (uint16_t)(far_read_byte(first) | far_read_byte(far_advance(first, 1)) << 8);
+    uint16_t fewest_changed = 0xFFFF;
+    for (int blocks = 0; blocks < 1000; ++blocks) {
+        uint8_t signature = far_read_byte(far_address(mcb, 0));
+        if (signature != 'M' && signature != 'Z') {
+            write_text("memory chain broken\r\n");
+            return;
+        }
+        uint16_t size = (uint16_t)(far_read_byte(far_address(mcb, 3)) | far_read_byte(far_address(mcb, 4)) << 8);
+        uint16_t changed = 0;
+        for (uint16_t paragraph = 0; paragraph < 0x1000 && paragraph < size; ++paragraph)
+            for (uint16_t i = 0; i < 16; ++i)
+                if (far_read_byte(far_address((uint16_t)(mcb + 1 + paragraph), i)) != (uint8_t)marker[i]) {
+                    ++changed;
+                    break;
+                }
+        if (size >= 0x1000 && changed < fewest_changed) fewest_changed = changed;
+        if (signature == 'Z') break;
+        mcb = (uint16_t)(mcb + size + 1);
+    }
+    if (fewest_changed > 0x800) {
+        write_text("marked block lost\r\n");
+        return;
+    }
+    write_text("memory chain intact, marks changed: ");
+    write_number(fewest_changed);
 }
 
 // 35h get interrupt vector, AL = 23h: ES:BX.
@@ -126,8 +210,12 @@ void program_main(int argc, char** argv)
         raise_break();
     } else if (what == 'R' && argc > 2) {
         stay_resident_holding(argv[2]);
+    } else if (what == 'H' && argc > 2) {
+        stay_resident_above_hole(argv[2]);
+    } else if (what == 'K') {
+        check_memory_chain();
     } else {
-        write_text("PROBE T|M|S|A|B|R n\r\n");
+        write_text("PROBE T|M|S|A|B|R n|H n|K\r\n");
         dos_terminate(1);
     }
     dos_terminate(0);

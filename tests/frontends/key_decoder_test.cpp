@@ -264,26 +264,21 @@ TEST(TerminalKeyDecoder, AwaitingAReplyDecidesWhatAmbiguousBytesAre)
     }
 }
 
-TEST(TerminalKeyDecoder, AnAwaitedReplyWaitsForItsEndAndIsKept)
+TEST(TerminalKeyDecoder, AnAwaitedReplyWaitsForItsEnd)
 {
     terminal_key_decoder d;
     d.awaiting_reply(true);
-    d.feed("a\x1b[24;8");
+    d.feed("a\x1b[1;");
     EXPECT_EQ(d.take(true), (std::vector<pc_key>{{'a', 0x1E}}));
     EXPECT_TRUE(d.has_pending()) << "quiet does not end a reply being awaited";
-    d.feed("0R\x1b[?62;22cb");
+    d.feed("2R\x1b[?62;22cb");
     EXPECT_EQ(d.take(true), (std::vector<pc_key>{{'b', 0x30}}));
-    EXPECT_EQ(d.take_replies(), (std::vector<std::string>{"\x1b[24;80R", "\x1b[?62;22c"}));
-    EXPECT_TRUE(d.take_replies().empty());
 
     // A lone Escape typed meanwhile waits too, and is a key once no reply is awaited.
     d.feed("\x1b");
     EXPECT_TRUE(d.take(true).empty());
     d.awaiting_reply(false);
     EXPECT_EQ(d.take(true), (std::vector<pc_key>{{27, 0x01}}));
-    d.feed("\x1b[0n");
-    EXPECT_TRUE(d.take(true).empty());
-    EXPECT_TRUE(d.take_replies().empty()) << "replies are kept only while one is awaited";
 }
 
 // Numbers in sequences cannot overflow, however many digits come, and

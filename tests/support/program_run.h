@@ -77,8 +77,8 @@ struct program_result {
     int exit_status = -1;  // when exited
     int signal = 0;        // when it died of a signal
     bool timed_out = false;
-    std::string output;  // standard output, or everything written to the terminal
-    std::string error;   // standard error, with pipes
+    std::string output;         // standard output, or everything written to the terminal
+    std::string error;          // standard error, with pipes
     termios before{}, after{};  // the terminal's settings, in a terminal
     double seconds_to_first_screen = -1;
     long peak_kib = 0;  // the largest resident size the program reached

@@ -102,8 +102,9 @@ int split_arguments()
 
 void dos_start(uint8_t dos_major)
 {
-    // DOS put the stack at the top of the block it gave the program, 64 KiB
-    // up when it had that much: the zeroed data must lie below it.
+    // The stack starts at the top of the block DOS gave the program (the
+    // stub made sure), 64 KiB up when it had that much: the zeroed data
+    // must lie below it.
     uint16_t stack_top = stack_pointer();
     if (stack_top < stack_room || (uint16_t)(uintptr_t)dos_bss_end > stack_top - stack_room) end_without_room();
     memset(dos_bss_start, 0, (size_t)(dos_bss_end - dos_bss_start));

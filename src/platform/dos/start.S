@@ -63,12 +63,27 @@ end_on_dos_1:
         # version when CS is the PSP's segment, as it is for a .COM program.
         int     $0x20
 
-# From here on the processor is a 386 or later. DOS sets only SP, but gcc's
-# 16-bit code addresses memory through 32-bit registers: clear the upper
-# halves of ESP and EBP before any C++ runs. dos_start takes the DOS major
-# version in AL.
+# From here on the processor is a 386 or later.
         .globl  dos_start_on_386
 dos_start_on_386:
+        # The stack goes at the top of the program's block, 64 KiB up when
+        # the block is that large. DOS puts it there, but not every DOS
+        # does for a smaller block (DOSBox leaves SP = FFFEh, outside it,
+        # where pushes and the zeroed data would land on memory that is not
+        # the program's). The word at PSP:0002h is the segment just past
+        # the block; nothing on the stack is needed, the program never
+        # returns to DOS through it.
+        movw    2, %ax
+        movw    %cs, %cx
+        subw    %cx, %ax                # AX = the block's paragraphs
+        cmpw    $0x1000, %ax
+        jae     stack_placed            # 64 KiB or more: SP stays
+        shlw    $4, %ax
+        movw    %ax, %sp                # the first push lands at its top
+stack_placed:
+        # DOS sets only SP, but gcc's 16-bit code addresses memory through
+        # 32-bit registers: clear the upper halves of ESP and EBP before any
+        # C++ runs. dos_start takes the DOS major version in AL.
         movzwl  %sp, %esp
         xorl    %ebp, %ebp
         movzbl  %dl, %eax

@@ -27,7 +27,8 @@ constexpr std::size_t piece = 10000;  // a pipe's buffer holds 65,536
 void feed_named_pipe(const std::string& path, const std::string& picture)
 {
     int fd = -1;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; fd < 0 && std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         fd < 0 && std::chrono::steady_clock::now() < deadline;) {
         fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // ENXIO until there is a reader
         if (fd < 0) std::this_thread::sleep_for(2ms);
     }

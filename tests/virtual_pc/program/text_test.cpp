@@ -41,10 +41,8 @@ TEST(ScreenText, UTF8TextIsShownAsItsCharactersCentredForTheCellsItTakes)
         const char* utf8;
         std::string cells;  // in CP437
     } cases[] = {
-        {"Grüße", "Gr\x81\xE1"
-                  "e"},
-        {"½ °C", "\xAB \xF8"
-                 "C"},
+        {"Grüße", std::string("Gr\x81\xE1") + "e"},
+        {"½ °C", std::string("\xAB \xF8") + "C"},
         {"日本", "??"},  // no form in CP437
     };
     temp_folder folder;
@@ -53,10 +51,10 @@ TEST(ScreenText, UTF8TextIsShownAsItsCharactersCentredForTheCellsItTakes)
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.utf8);
         const std::string gif = folder.file("text.gif");
-        program_result r = run_program(
-            {.arguments = {picture, "a", "0", c.utf8},
-             .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif},
-             .connect = connection::terminal});
+        program_result r =
+            run_program({.arguments = {picture, "a", "0", c.utf8},
+                         .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif},
+                         .connect = connection::terminal});
         ASSERT_EQ(r.status(), 0) << r.summary();
         recorder_test::gif_recording recording = recorder_test::read_gif(gif);
         ASSERT_TRUE(recording.read) << recording.error;

@@ -17,9 +17,6 @@ constexpr char escape = 0x1B, bell = 0x07, cancel = 0x18, substitute = 0x1A;
 // skipped to its end) rather than held without bound.
 constexpr std::size_t longest_sequence = 4096;
 
-// Replies kept for take_replies(): a query or two's worth, and a bound.
-constexpr std::size_t most_replies_kept = 64;
-
 // Numbers in a sequence stop growing here, so that no run of digits can
 // overflow; every parameter that means something is below it.
 constexpr std::uint32_t largest_parameter = 0x110000;
@@ -31,18 +28,17 @@ struct context {
 };
 
 // The result of decoding at the start of the input: how many bytes the
-// item took (0: incomplete, wait for more), the key it gave if any, and
-// whether those bytes were a reply (or a report) rather than typing.
+// item took (0: incomplete, wait for more) and the key it gave, if any.
 struct step {
     std::size_t used;
     std::optional<pc_key> key;
-    bool reply = false;
 };
 
 constexpr step incomplete{0, std::nullopt};
 
 step key_step(std::size_t used, std::optional<pc_key> key) { return {used, key}; }
-step reply_step(std::size_t used) { return {used, std::nullopt, true}; }
+// Bytes a terminal sent on its own (a reply, a report): no key.
+step reply_step(std::size_t used) { return {used, std::nullopt}; }
 
 void add_digit(std::uint32_t& number, char digit)
 {
@@ -349,20 +345,20 @@ std::size_t end_of_skipped_string(std::string_view bytes, bool& ended)
 std::vector<pc_key> terminal_key_decoder::take(bool quiet)
 {
     std::vector<pc_key> keys;
+    // While a reply is awaited, quiet does not cut it short.
+    const context ctx{quiet && !awaiting_, awaiting_};
     std::size_t pos = 0;
     if (in_long_string_) {
         bool ended;
         pos = end_of_skipped_string(pending_, ended);
         if (!ended) {
             // Still inside it; once the terminal is quiet it has ended.
-            pending_.erase(0, quiet ? pending_.size() : pos);
-            in_long_string_ = !quiet;
+            pending_.erase(0, ctx.quiet ? pending_.size() : pos);
+            in_long_string_ = !ctx.quiet;
             return keys;
         }
         in_long_string_ = false;
     }
-    // While a reply is awaited, quiet does not cut it short.
-    const context ctx{quiet && !awaiting_, awaiting_};
     while (pos < pending_.size()) {
         std::string_view rest = std::string_view(pending_).substr(pos);
         step s = decode_one(rest, ctx);
@@ -378,18 +374,10 @@ std::vector<pc_key> terminal_key_decoder::take(bool quiet)
         }
         if (s.used == 0) break;
         if (s.key) keys.push_back(*s.key);
-        if (s.reply && awaiting_ && replies_.size() < most_replies_kept) replies_.emplace_back(rest.substr(0, s.used));
         pos += s.used;
     }
     pending_.erase(0, pos);
     return keys;
-}
-
-std::vector<std::string> terminal_key_decoder::take_replies()
-{
-    std::vector<std::string> out;
-    out.swap(replies_);
-    return out;
 }
 
 }  // namespace virtual_pc

@@ -40,19 +40,13 @@ public:
     //    only a report that cannot be a key is taken as one;
     //  - an unfinished sequence is never resolved by quiet: a slow reply
     //    waits for its end, and a key typed meanwhile waits with it;
-    //  - a sequence cut short by a stray byte is taken as part of a reply;
-    //  - every reply is kept for take_replies().
+    //  - a sequence cut short by a stray byte is taken as part of a reply.
     void awaiting_reply(bool awaiting) { awaiting_ = awaiting; }
-
-    // The replies (whole escape sequences and strings) that came while one
-    // was awaited, in order, since the last call.
-    std::vector<std::string> take_replies();
 
 private:
     std::string pending_;
     bool awaiting_ = false;
     bool in_long_string_ = false;  // skipping a string too long to hold until its end
-    std::vector<std::string> replies_;
 };
 
 // How long a lone ESC waits for the rest of a sequence: terminals send a

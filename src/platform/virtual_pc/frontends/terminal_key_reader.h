@@ -29,11 +29,10 @@ public:
     void discard_answers() noexcept { query_.discard_answers(); }
 
     // For start-up queries: while set, what the terminal sends is read as
-    // its reply where it could also be a key, and the replies are kept
+    // its reply where it could also be a key
     // (terminal_key_decoder::awaiting_reply). Keys typed meanwhile are
     // still keys.
     void awaiting_reply(bool awaiting) { decoder_.awaiting_reply(awaiting); }
-    std::vector<std::string> take_replies() { return decoder_.take_replies(); }
 
 private:
     using clock = std::chrono::steady_clock;

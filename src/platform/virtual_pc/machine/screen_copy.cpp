@@ -6,8 +6,8 @@
 namespace virtual_pc {
 namespace {
 
-bool same_colour(std::span<const std::uint8_t, dac_bytes> a, std::uint8_t ia, std::span<const std::uint8_t, dac_bytes> b,
-                 std::uint8_t ib)
+bool same_colour(std::span<const std::uint8_t, dac_bytes> a, std::uint8_t ia,
+                 std::span<const std::uint8_t, dac_bytes> b, std::uint8_t ib)
 {
     return a[ia * 3] == b[ib * 3] && a[ia * 3 + 1] == b[ib * 3 + 1] && a[ia * 3 + 2] == b[ib * 3 + 2];
 }
