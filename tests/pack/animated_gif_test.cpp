@@ -13,7 +13,7 @@ constexpr std::size_t frame_size = std::size_t(width) * height;
 
 int gif_index(int k, int x, int y) { return (3 * x + y + 7 * k) % 64; }
 
-TEST(animated_gif, first_twelve_frames_become_the_picture) {
+TEST(AnimatedGif, FirstTwelveFramesBecomeThePicture) {
     temp_folder dir;
     write_animated_gif(dir.file("in.gif"), 14, width, height,
                        [](int k, int x, int y) { return grey_of_index(gif_index(k, x, y)); });
@@ -28,7 +28,7 @@ TEST(animated_gif, first_twelve_frames_become_the_picture) {
                     << "frame " << k << " row " << y << " column " << x;
 }
 
-TEST(animated_gif, among_twelve_files_only_its_first_frame_counts) {
+TEST(AnimatedGif, AmongTwelveFilesOnlyItsFirstFrameCounts) {
     temp_folder dir;
     write_animated_gif(dir.file("two.gif"), 2, 16, 15, [](int k, int, int) { return grey_of_index(k == 0 ? 20 : 40); });
     std::vector<std::string> args(12, dir.file("two.gif"));
@@ -50,7 +50,7 @@ struct choice_case {
     const char* message;     // the line on standard error, after "plovent-pack: " and the path
 };
 
-TEST(animated_gif, takes_the_frames_asked_for_and_says_which) {
+TEST(AnimatedGif, TakesTheFramesAskedForAndSaysWhich) {
     const std::vector<int> first_twelve{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     const choice_case cases[] = {
         {12, {}, 0, first_twelve, ""},
@@ -85,7 +85,7 @@ TEST(animated_gif, takes_the_frames_asked_for_and_says_which) {
     }
 }
 
-TEST(animated_gif, a_start_or_step_for_twelve_images_is_refused) {
+TEST(AnimatedGif, AStartOrStepForTwelveImagesIsRefused) {
     temp_folder dir;
     write_animated_gif(dir.file("in.gif"), 1, 4, 4, [](int, int, int) { return 0; });
     std::vector<std::string> args(12, dir.file("in.gif"));
@@ -95,7 +95,7 @@ TEST(animated_gif, a_start_or_step_for_twelve_images_is_refused) {
     EXPECT_NE(r.err.find("--start and --step pick frames of one animated GIF"), std::string::npos) << r.err;
 }
 
-TEST(animated_gif, with_fewer_than_twelve_frames_is_refused) {
+TEST(AnimatedGif, WithFewerThanTwelveFramesIsRefused) {
     temp_folder dir;
     write_animated_gif(dir.file("short.gif"), 11, 32, 30, [](int k, int, int) { return grey_of_index(k); });
     const run_result r = run_pack({dir.file("short.gif"), "-o", dir.file("out.pic")});

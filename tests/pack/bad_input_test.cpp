@@ -91,7 +91,7 @@ const bad_case cases[] = {
      "gone.pic: cannot open: No such file or directory"},
 };
 
-TEST(bad_input, each_is_reported_and_leaves_no_output) {
+TEST(BadInput, EachIsReportedAndLeavesNoOutput) {
     for (const bad_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_folder dir;
@@ -108,7 +108,7 @@ TEST(bad_input, each_is_reported_and_leaves_no_output) {
     }
 }
 
-TEST(bad_input, leaves_an_existing_output_as_it_was) {
+TEST(BadInput, LeavesAnExistingOutputAsItWas) {
     temp_folder dir;
     write_file(dir.file("out.pic"), {'o', 'l', 'd'});
     std::vector<std::string> args = images_then(dir, 12, {"-o", dir.file("out.pic")});
@@ -118,7 +118,7 @@ TEST(bad_input, leaves_an_existing_output_as_it_was) {
     EXPECT_EQ(read_file(dir.file("out.pic")), (bytes{'o', 'l', 'd'}));
 }
 
-TEST(bad_input, a_written_file_replaces_the_old_one_with_an_ordinary_mode) {
+TEST(BadInput, AWrittenFileReplacesTheOldOneWithAnOrdinaryMode) {
     temp_folder dir;
     write_file(dir.file("out.pic"), {'o', 'l', 'd'});
     const mode_t old_mask = ::umask(022);
@@ -133,7 +133,7 @@ TEST(bad_input, a_written_file_replaces_the_old_one_with_an_ordinary_mode) {
     EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none);
 }
 
-TEST(bad_input, a_device_as_output_is_written_into_never_replaced) {
+TEST(BadInput, ADeviceAsOutputIsWrittenIntoNeverReplaced) {
     temp_folder dir;
     struct stat before {}, after {};
     ASSERT_EQ(::stat("/dev/null", &before), 0);
@@ -147,7 +147,7 @@ TEST(bad_input, a_device_as_output_is_written_into_never_replaced) {
 
 // A name holding control bytes is shown on the terminal, never acted on:
 // no title is set, and no CR or BS writes over the message.
-TEST(bad_input, control_bytes_in_a_name_reach_the_terminal_only_as_visible_characters) {
+TEST(BadInput, ControlBytesInANameReachTheTerminalOnlyAsVisibleCharacters) {
     temp_folder dir;
     const std::string name = dir.file("title\x1b]0;pwned\x07" "back\b\bover\rbell\x07" ".png");
     const plovent_test::program_result r = plovent_test::run_program(

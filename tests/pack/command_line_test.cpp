@@ -17,7 +17,7 @@ struct good_case {
     dither_method dither;
 };
 
-TEST(command_line, reads_each_form) {
+TEST(CommandLine, ReadsEachForm) {
     const good_case cases[] = {
         {{"a.png", "b.png", "-o", "x.pic"}, action::pack_images, {"a.png", "b.png"}, "x.pic", "", "", dither_method::none},
         {{"-o", "x.pic", "a.gif", "--dither", "fs"}, action::pack_images, {"a.gif"}, "x.pic", "", "", dither_method::floyd_steinberg},
@@ -41,7 +41,7 @@ TEST(command_line, reads_each_form) {
     }
 }
 
-TEST(command_line, refuses_what_makes_no_sense) {
+TEST(CommandLine, RefusesWhatMakesNoSense) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"a.png"},                              // no output

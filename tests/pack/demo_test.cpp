@@ -29,7 +29,7 @@ double frame_difference(const bytes& picture, int a, int b) {
     return double(total) / frame_size;
 }
 
-TEST(demo, is_a_picture_file_of_twelve_distinct_grey_frames) {
+TEST(Demo, IsAPictureFileOfTwelveDistinctGreyFrames) {
     temp_folder dir;
     const bytes demo = write_demo(dir, "demo.pic");
     ASSERT_EQ(demo.size(), 184320u);
@@ -42,7 +42,7 @@ TEST(demo, is_a_picture_file_of_twelve_distinct_grey_frames) {
     EXPECT_EQ(write_demo(dir, "again.pic"), demo);
 }
 
-TEST(demo, loops_from_the_last_frame_to_the_first_without_a_jump) {
+TEST(Demo, LoopsFromTheLastFrameToTheFirstWithoutAJump) {
     temp_folder dir;
     const bytes demo = write_demo(dir, "demo.pic");
     ASSERT_EQ(demo.size(), 184320u);

@@ -20,7 +20,7 @@ struct fit_case {
     int x, y, w, h;  // where the image lands in the frame
 };
 
-TEST(fitting, letterboxes_an_image_of_another_aspect) {
+TEST(Fitting, LetterboxesAnImageOfAnotherAspect) {
     const fit_case cases[] = {
         {"square", 256, 60, 0, 45, 128, 30},    // wide: bars top and bottom
         {"square", 60, 240, 49, 0, 30, 120},    // tall: bars left and right
@@ -72,7 +72,7 @@ std::pair<int, int> extent_of_frame_zero(const bytes& picture) {
     return {right - left + 1, bottom - top + 1};
 }
 
-TEST(fitting, a_disc_stays_round_on_the_display_it_is_packed_for) {
+TEST(Fitting, ADiscStaysRoundOnTheDisplayItIsPackedFor) {
     temp_folder dir;
     constexpr int side = 300;
     write_grey_png(dir.file("disc.png"), side, side, [](int x, int y) {
@@ -94,7 +94,7 @@ TEST(fitting, a_disc_stays_round_on_the_display_it_is_packed_for) {
     }
 }
 
-TEST(fitting, reducing_averages_light_not_encoded_values) {
+TEST(Fitting, ReducingAveragesLightNotEncodedValues) {
     // A 1-pixel chequer of black and white halves to a 50% light grey:
     // level 46 on the display's scale (averaging encoded values gives 32).
     temp_folder dir;
@@ -110,7 +110,7 @@ TEST(fitting, reducing_averages_light_not_encoded_values) {
     EXPECT_EQ(off, 0);
 }
 
-TEST(fitting, dithering_keeps_the_mean_of_an_in_between_grey) {
+TEST(Fitting, DitheringKeepsTheMeanOfAnInBetweenGrey) {
     // Level 20.5 everywhere: nearest rounding makes it all one level, both
     // dithers mix 20 and 21 about evenly.
     temp_folder dir;

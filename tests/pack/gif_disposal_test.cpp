@@ -61,7 +61,7 @@ struct disposal_case {
     std::vector<gif_frame> frames;
 };
 
-TEST(gif_disposal, frames_match_those_imagemagick_composes) {
+TEST(GifDisposal, FramesMatchThoseImagemagickComposes) {
     if (!have_convert()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh --test installs it)";
     const disposal_case cases[] = {
         {"none: each frame is drawn over the last",
@@ -113,7 +113,7 @@ TEST(gif_disposal, frames_match_those_imagemagick_composes) {
     }
 }
 
-TEST(gif_disposal, frames_after_the_last_needed_are_counted_not_drawn) {
+TEST(GifDisposal, FramesAfterTheLastNeededAreCountedNotDrawn) {
     temp_folder dir;
     std::vector<gif_frame> frames;
     for (int k = 0; k < 30; ++k) frames.push_back({0, 0, 4, 4, DISPOSE_PREVIOUS, -1, flat(k)});

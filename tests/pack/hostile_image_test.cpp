@@ -155,7 +155,7 @@ const hostile_case cases[] = {
      "old.bmp: a BMP image; plovent-pack reads PNG, GIF and JPEG images"},
 };
 
-TEST(hostile_image, each_gives_its_status_and_message_in_little_memory) {
+TEST(HostileImage, EachGivesItsStatusAndMessageInLittleMemory) {
     for (const hostile_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_folder dir;

@@ -21,7 +21,7 @@ const band_colour bands[] = {
     {{0, 0, 255}, 19},    {{128, 128, 128}, 32}, {{20, 40, 60}, 10},   {{255, 255, 0}, 61},
 };
 
-TEST(jpeg_input, each_kind_becomes_the_grey_of_its_colours) {
+TEST(JpegInput, EachKindBecomesTheGreyOfItsColours) {
     struct kind_case {
         const char* name;
         jpeg_kind kind;

@@ -61,7 +61,7 @@ const info_case cases[] = {
      "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
 };
 
-TEST(picture_info, describes_each_file) {
+TEST(PictureInfo, DescribesEachFile) {
     for (const info_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_folder dir;
@@ -73,7 +73,7 @@ TEST(picture_info, describes_each_file) {
     }
 }
 
-TEST(picture_info, says_an_image_file_is_not_a_picture_file) {
+TEST(PictureInfo, SaysAnImageFileIsNotAPictureFile) {
     temp_folder dir;
     write_grey_png(dir.file("photo.png"), 300, 300, [](int x, int y) { return std::uint8_t(x * y); });
     const bytes png = read_file(dir.file("photo.png"));
@@ -83,7 +83,7 @@ TEST(picture_info, says_an_image_file_is_not_a_picture_file) {
     EXPECT_NE(r.out.find("plovent-pack IMAGE... -o OUT"), std::string::npos) << r.out;
 }
 
-TEST(picture_info, a_missing_file_is_an_error) {
+TEST(PictureInfo, AMissingFileIsAnError) {
     temp_folder dir;
     const run_result r = run_pack({"--info", dir.file("gone.pic")});
     EXPECT_EQ(r.status, 2);

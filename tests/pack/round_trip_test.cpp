@@ -23,9 +23,9 @@ std::vector<std::string> twelve_pattern_pngs(const temp_folder& dir) {
     return paths;
 }
 
-class round_trip : public ::testing::TestWithParam<const char*> {};
+class RoundTrip : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(round_trip, exact_grey_levels_come_back_unchanged) {
+TEST_P(RoundTrip, ExactGreyLevelsComeBackUnchanged) {
     temp_folder dir;
     std::vector<std::string> args = twelve_pattern_pngs(dir);
     args.insert(args.end(), {"-o", dir.file("out.pic"), "--dither", GetParam()});
@@ -57,9 +57,10 @@ TEST_P(round_trip, exact_grey_levels_come_back_unchanged) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(each_dither, round_trip, ::testing::Values("none", "ordered", "fs"));
+INSTANTIATE_TEST_SUITE_P(EachDither, RoundTrip, ::testing::Values("none", "ordered", "fs"),
+                         [](const auto& info) { return std::string(info.param); });
 
-TEST(colour_input, becomes_the_grey_of_its_luminance_in_linear_light) {
+TEST(ColourInput, BecomesTheGreyOfItsLuminanceInLinearLight) {
     // Rec. 709 weights applied to linear light, then encoded back: a
     // weighting of the encoded values would give red 19, green 38, blue 7.
     struct colour_case {
@@ -88,7 +89,7 @@ TEST(colour_input, becomes_the_grey_of_its_luminance_in_linear_light) {
         EXPECT_EQ(picture[60 * width + i * band + band / 2], cases[i].index) << cases[i].name;
 }
 
-TEST(unpack, shows_indices_beyond_the_greys_as_white_and_says_so) {
+TEST(Unpack, ShowsIndicesBeyondTheGreysAsWhiteAndSaysSo) {
     temp_folder dir;
     bytes picture(frame_size * frames, 10);
     picture[3 * frame_size + 5] = 64;     // frame 3: the player's red

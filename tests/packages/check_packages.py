@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
-from dosbox_harness import SKIP, Session, skip_unless  # noqa: E402
+from dosbox_harness import Session, skip_unless  # noqa: E402
 
 DOS_FILES = ["PLOVENT.COM", "DEMO.PIC", "README.TXT"]
 CAPTION_LINES = b"      FAST                SLOW\r\nPlovent Quirasette\r\n"
@@ -46,6 +46,7 @@ def run(command, **kwargs):
 
 
 def check_deb(check):
+    skip_unless("dpkg-deb", "dpkg")
     deb = check.options.deb
     version = check.options.version
     fields = {}
@@ -176,7 +177,6 @@ def main():
     parser.add_argument("--deb")
     parser.add_argument("--zip")
     options = parser.parse_args()
-    skip_unless("dpkg-deb")
     check = Check(options)
     CHECKS[options.check](check)
     if check.failures:
