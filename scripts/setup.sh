@@ -9,8 +9,11 @@ packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
           libpng-dev libjpeg62-turbo-dev zlib1g-dev
           dpkg-dev zip)  # the packages target: dpkg-shlibdeps for the .deb, zip for the DOS zip
 if [[ "${1:-}" == --test ]]; then
-  packages+=(dosbox xvfb xdotool tmux imagemagick python3-unicorn lintian unzip
-            xterm mlterm kitty)  # terminal emulators for the checks in tests/terminals
+  packages+=(dosbox xvfb xdotool tmux imagemagick python3-unicorn lintian unzip)
+  # Terminal emulators for the checks in tests/terminals.
+  packages+=(xterm mlterm kitty)
+  # The web build and its page's tests in headless chromium.
+  packages+=(emscripten chromium nodejs)
 fi
 
 missing=()
@@ -23,6 +26,19 @@ if ((${#missing[@]})); then
   [[ $(id -u) -eq 0 ]] || sudo=sudo
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [[ "${1:-}" == --test ]]; then
+  # The page's npm packages (its GIF encoder, puppeteer-core for its tests),
+  # exactly as package-lock.json has them; again only when the lock changed.
+  if ! command -v npm >/dev/null; then
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo=sudo
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends npm >/dev/null
+  fi
+  if ! cmp -s web/package-lock.json web/node_modules/.installed-lock.json; then
+    (cd web && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock.json)
+  fi
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

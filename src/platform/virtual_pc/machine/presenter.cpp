@@ -5,9 +5,9 @@
 #include "platform/virtual_pc/machine/presenter.h"
 
 #include <chrono>
-#include <thread>
 
 #include "platform/virtual_pc/machine/address_space.h"
+#include "platform/virtual_pc/machine/host_sleep.h"
 #include "platform/virtual_pc/machine/keyboard.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/services/bios_clock.h"
@@ -63,7 +63,7 @@ void present_before_idling()
 {
     if (!in_graphics() || !screen_changed()) return;
     double too_soon = last_present + 1.0 / presents_per_second - clock_seconds();
-    if (too_soon > 0 && !clock_is_virtual()) std::this_thread::sleep_for(std::chrono::duration<double>(too_soon));
+    if (too_soon > 0 && !clock_is_virtual()) sleep_for(std::chrono::duration<double>(too_soon));
     present_to_all();
 }
 

@@ -16,9 +16,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <thread>
 
 #include "platform/bios_services.h"
+#include "platform/virtual_pc/machine/host_sleep.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/presenter.h"
 
@@ -90,7 +90,7 @@ double clock_seconds()
 void idle_while_waiting()
 {
     if (kind == clock_kind::virtual_ticks) ++virtual_now;
-    else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    else sleep_for(std::chrono::milliseconds(10));
 }
 
 }  // namespace virtual_pc
@@ -112,7 +112,7 @@ int32_t bios_ticks()
         } else {
             while (now == last_reading) {
                 double due = (double)(now + 1 - start_exact) / ticks_per_second;
-                std::this_thread::sleep_until(started + std::chrono::duration_cast<steady::duration>(
+                sleep_until(started + std::chrono::duration_cast<steady::duration>(
                                                             std::chrono::duration<double>(due)));
                 pump();
                 now = real_absolute_tick();

@@ -1,16 +1,13 @@
-// 3Dh open, 3Fh read and 3Eh close on host files: opened read-only and
-// binary, so reads deliver exactly what the file holds. Handles 0 to 4 are
-// DOS's standard devices; files get handles from 5 up.
+// 3Dh open, 3Fh read and 3Eh close on host files (host_files.h): opened
+// read-only and binary, so reads deliver exactly what the file holds.
+// Handles 0 to 4 are DOS's standard devices; files get handles from 5 up.
 #include "platform/virtual_pc/services/dos_files.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <span>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/dos_services.h"
+#include "platform/virtual_pc/machine/host_files.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/presenter.h"
 #include "platform/virtual_pc/services/dos_streams.h"
@@ -22,16 +19,16 @@ namespace {
 constexpr int first_file_handle = 5;
 constexpr int handle_limit = 20;  // DOS's default of 20 handles a process
 
-int host_fd[handle_limit] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+int host_file[handle_limit] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
 // Each open file's name, until its first read has been looked at.
 std::string unread_name[handle_limit];
 
-int fd_for(int16_t handle)
+int file_for(int16_t handle)
 {
     if (handle < first_file_handle || handle >= handle_limit) return -1;
-    return host_fd[handle];
+    return host_file[handle];
 }
 
 // A picture file has no header, so an image plays as raw bytes. When the
@@ -53,8 +50,8 @@ void note_image_read_as_frames(int16_t handle, std::span<const unsigned char> fi
 void close_all_files()
 {
     for (int h = first_file_handle; h < handle_limit; ++h) {
-        if (host_fd[h] >= 0) ::close(host_fd[h]);
-        host_fd[h] = -1;
+        if (host_file[h] >= 0) host_file_close(host_file[h]);
+        host_file[h] = -1;
         unread_name[h].clear();
     }
 }
@@ -67,22 +64,16 @@ int16_t dos_open_read(const char* name)
     virtual_pc::pump();
     int slot = -1;
     for (int h = virtual_pc::first_file_handle; h < virtual_pc::handle_limit; ++h) {
-        if (virtual_pc::host_fd[h] < 0) {
+        if (virtual_pc::host_file[h] < 0) {
             slot = h;
             break;
         }
     }
     if (slot < 0) return -1;  // too many open files
 
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    // A directory is not a file DOS can open.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    virtual_pc::host_fd[slot] = fd;
+    int file = virtual_pc::host_file_open(name);
+    if (file < 0) return -1;
+    virtual_pc::host_file[slot] = file;
     virtual_pc::unread_name[slot] = name;
     return (int16_t)slot;
 }
@@ -91,27 +82,24 @@ int16_t dos_open_read(const char* name)
 int16_t dos_read(int16_t handle, void* buffer, uint16_t count)
 {
     virtual_pc::pump();
-    int fd = virtual_pc::fd_for(handle);
-    if (fd < 0) return -1;
+    int file = virtual_pc::file_for(handle);
+    if (file < 0) return -1;
     // DOS reports at most 65,535 bytes in AX; the program asks for less than
     // 32 KiB, so the signed result cannot be mistaken for an error.
     if (count > 0x7FFF) count = 0x7FFF;
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, count);
-        if (n > 0 && !virtual_pc::unread_name[handle].empty())
-            virtual_pc::note_image_read_as_frames(handle, {(const unsigned char*)buffer, (std::size_t)n});
-        if (n >= 0) return (int16_t)n;
-        if (errno != EINTR) return -1;
-    }
+    int n = virtual_pc::host_file_read(file, buffer, count);
+    if (n > 0 && !virtual_pc::unread_name[handle].empty())
+        virtual_pc::note_image_read_as_frames(handle, {(const unsigned char*)buffer, (std::size_t)n});
+    return (int16_t)n;
 }
 
 // 3Eh close file
 void dos_close(int16_t handle)
 {
     virtual_pc::pump();
-    int fd = virtual_pc::fd_for(handle);
-    if (fd < 0) return;
-    ::close(fd);
-    virtual_pc::host_fd[handle] = -1;
+    int file = virtual_pc::file_for(handle);
+    if (file < 0) return;
+    virtual_pc::host_file_close(file);
+    virtual_pc::host_file[handle] = -1;
     virtual_pc::unread_name[handle].clear();
 }

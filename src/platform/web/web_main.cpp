@@ -1,0 +1,62 @@
+// plovent in a web page: the program on the virtual PC, its screen on the
+// page's canvas, its keys from the page, its picture file from the page,
+// its run recorded as a GIF the page offers for download. The page hands
+// over the arguments; the console (the usage text, the messages) is the
+// page's message area.
+#include <emscripten.h>
+#include <string>
+#include <vector>
+
+#include "control/program.h"
+#include "platform/virtual_pc/text/cp437.h"
+#include "platform/virtual_pc/machine/machine.h"
+#include "platform/virtual_pc/recorder/gif_recorder.h"
+#include "platform/web/canvas_display.h"
+#include "platform/web/page_keys.h"
+
+namespace {
+
+EM_JS(void, page_program_ended, (int status), { Module.page.ended(status); });
+
+// The program's end, as a process ends: the page is told the status, and
+// the instance waits for good on a promise nobody keeps; the page drops it
+// and starts a new one for the next run. (Exiting by emscripten's exit
+// would throw through whatever page callback resumed the program last.)
+EM_ASYNC_JS(void, page_wait_for_good, (), { await new Promise(() => {}); });
+
+[[noreturn]] void end_run(std::uint8_t status)
+{
+    page_program_ended(status);
+    page_wait_for_good();
+    __builtin_unreachable();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    virtual_pc::machine_setup setup;
+    // Like the native build in a terminal: both standard streams are the
+    // console, and the console's text goes to standard output, which the
+    // page shows.
+    setup.stdout_is_console = true;
+    setup.stderr_is_console = true;
+    setup.console_fd = 1;
+    setup.console_is_terminal = true;
+    setup.displays.push_back(virtual_pc::make_canvas_display());
+    std::string error;
+    if (auto recorder = virtual_pc::make_gif_recorder("plovent.gif", error)) setup.displays.push_back(std::move(recorder));
+    setup.key_sources.push_back(virtual_pc::make_page_keys());
+    setup.exit = end_run;
+
+    // The program sees its arguments as a DOS program does, in CP437; the
+    // picture name stays as given, since it names one of the page's files.
+    static std::vector<std::string> arguments;
+    static std::vector<char*> pointers;
+    for (int i = 0; i < argc; ++i) arguments.emplace_back(i >= 2 ? virtual_pc::utf8_to_cp437(argv[i]) : std::string(argv[i]));
+    for (auto& a : arguments) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+
+    virtual_pc::start_machine(std::move(setup));
+    program_main(argc, pointers.data());
+}

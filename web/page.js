@@ -1,0 +1,245 @@
+// The page around plovent's web build. It starts the program (plovent.js
+// and plovent.wasm: the program on its virtual PC) with a picture and the
+// arguments of the form or the address, and serves the program as the
+// virtual PC's surroundings: the canvas its screen goes to, the keys typed
+// on the page, the picture file, the console's messages, and a GIF encoder
+// for the recording of the run. Every run is a new instance of the
+// program, as every native run is a new process.
+//
+// Text that comes from the user (arguments, file names, the program's
+// messages) only ever reaches the page as textContent, never as markup.
+import createPlovent from './plovent.js';
+import { GIFEncoder } from './gifenc.esm.js';
+
+const screenWidth = 320;
+const screenHeight = 200;
+const demoName = 'demo.pic';
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d', { alpha: false });
+const image = context.createImageData(screenWidth, screenHeight);
+const statusLine = document.getElementById('status');
+const againButton = document.getElementById('again');
+const gifLink = document.getElementById('gif');
+const messages = document.getElementById('messages');
+const form = document.getElementById('arguments');
+const pictureInput = document.getElementById('picture');
+const fields = { mode: form.elements.mode, loops: form.elements.loops, text: form.elements.text };
+
+// Compiled once; every run instantiates it anew.
+const compiled = WebAssembly.compileStreaming(fetch('plovent.wasm'));
+const demo = fetch(demoName).then((r) => {
+  if (!r.ok) throw new Error(`${demoName}: ${r.status}`);
+  return r.arrayBuffer();
+});
+
+const exitMeanings = {
+  0: 'the loop count of cycles was played',
+  1: 'a key other than Escape, or Ctrl-C',
+  2: 'Escape',
+  3: 'an error',
+};
+
+// The picture in use, the demo until one is given: { name, bytes } for
+// the demo, held in memory, or { name, blob } for a file, read piece by
+// piece as the program asks.
+let picture = null;
+let current = null;   // the run in progress or last ended
+let gifAddress = null;
+
+// Timings the benchmark and the tests read: when the first screen was
+// shown (ms since the page's start) and when each screen was.
+window.ploventTimes = { firstScreen: null, screens: [] };
+
+// The program's arguments after its name: picture name, mode, loops,
+// screen text. Trailing empty ones are left out, so an empty screen text
+// is no screen text at all, as on a command line.
+function programArguments(name) {
+  const args = [name, fields.mode.value, fields.loops.value, fields.text.value];
+  while (args.length > 1 && args[args.length - 1] === '') args.pop();
+  return args;
+}
+
+function eightBitPalette(rgb) {
+  const palette = [];
+  for (let i = 0; i < rgb.length; i += 3) palette.push([rgb[i], rgb[i + 1], rgb[i + 2]]);
+  return palette;
+}
+
+function sameBytes(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+  return true;
+}
+
+// The recorder's GIF file: the native recorder decides the frames and their
+// delays; this writes them. Every image starts at the top left.
+function gifWriter(done) {
+  let encoder = null;
+  let recorderMap = null;  // the colour map the recorder calls the GIF's own
+  let writtenMap = null;   // the global colour map as written
+  return {
+    start(rgb) {
+      encoder = GIFEncoder();
+      recorderMap = rgb;
+      writtenMap = null;
+    },
+    frame(pixels, width, height, rgb, delayCs, transparent) {
+      if (!encoder) return;
+      const map = rgb || recorderMap;
+      const options = { delay: delayCs * 10, dispose: 1, repeat: 0 };
+      if (writtenMap === null) {
+        options.palette = eightBitPalette(map);
+        writtenMap = map;
+      } else if (!sameBytes(map, writtenMap)) {
+        options.palette = eightBitPalette(map);
+      }
+      if (transparent) Object.assign(options, { transparent: true, transparentIndex: 0 });
+      encoder.writeFrame(pixels, width, height, options);
+    },
+    commit() {
+      if (!encoder) return;
+      encoder.finish();
+      done(new Blob([encoder.bytes()], { type: 'image/gif' }));
+      encoder = null;
+    },
+    abandon() { encoder = null; },
+  };
+}
+
+function showOutcome(status) {
+  statusLine.textContent = `Exit status ${status}: ${exitMeanings[status] ?? 'unknown'}.`;
+  againButton.hidden = false;
+}
+
+function clearOutcome() {
+  statusLine.textContent = '';
+  againButton.hidden = true;
+  gifLink.hidden = true;
+  messages.textContent = '';
+}
+
+function startRun(chosen, args) {
+  if (current) current.stop();
+  clearOutcome();
+  window.ploventTimes.screens = [];
+  const keys = [];
+  let stopped = false;
+  let breakSent = false;
+  let ended = false;
+  let gif = null;
+  const run = {
+    keys,
+    get active() { return !stopped && !ended; },
+    // A run that is replaced ends by Ctrl-C at its next key poll; nothing
+    // of it reaches the page any more.
+    stop() { stopped = true; },
+  };
+  const page = {
+    showScreen(rgba, tick) {
+      if (stopped) return;
+      image.data.set(rgba);
+      context.putImageData(image, 0, 0);
+      const now = performance.now();
+      if (window.ploventTimes.firstScreen === null) window.ploventTimes.firstScreen = now;
+      window.ploventTimes.screens.push({ tick, time: now });
+      document.dispatchEvent(new CustomEvent('plovent-screen', { detail: { tick } }));
+    },
+    graphics() {},
+    takeKey() {
+      if (stopped && !breakSent) {
+        breakSent = true;
+        return { key: 'c', ctrl: true };
+      }
+      return stopped ? undefined : keys.shift();
+    },
+    openFile(name) { return name === chosen.name ? 1 : -1; },
+    async readFile(id, position, count) {
+      if (chosen.bytes) return chosen.bytes.subarray(position, position + count);
+      try {
+        return new Uint8Array(await chosen.blob.slice(position, position + count).arrayBuffer());
+      } catch {
+        return null;
+      }
+    },
+    gif: gifWriter((blob) => { gif = blob; }),
+    ended(status) {
+      ended = true;
+      if (stopped) return;
+      showOutcome(status);
+      if (gif) {
+        if (gifAddress) URL.revokeObjectURL(gifAddress);
+        gifAddress = URL.createObjectURL(gif);
+        gifLink.href = gifAddress;
+        gifLink.hidden = false;
+      }
+      document.dispatchEvent(new CustomEvent('plovent-end', { detail: { status } }));
+    },
+  };
+  current = run;
+  createPlovent({
+    arguments: args,
+    thisProgram: 'plovent',
+    page,
+    print(line) {
+      if (!stopped) messages.textContent += line.replace(/\r$/, '') + '\n';
+    },
+    printErr(line) { console.warn(line); },
+    instantiateWasm(imports, receive) {
+      compiled.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance));
+      return {};
+    },
+  });
+}
+
+function play() {
+  startRun(picture, programArguments(picture.name));
+}
+
+function playFile(file) {
+  if (!file) return;
+  picture = { name: file.name, blob: file };
+  play();
+}
+
+// Keys typed on the page go to the program while it runs, except those
+// typed into the form.
+document.addEventListener('keydown', (event) => {
+  if (!current || !current.active || event.metaKey || event.isComposing) return;
+  if (event.target instanceof Element && event.target.closest('input, textarea, select')) return;
+  current.keys.push({ key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey });
+  event.preventDefault();
+});
+
+form.addEventListener('submit', (event) => {
+  event.preventDefault();
+  const query = new URLSearchParams();
+  for (const [name, field] of Object.entries(fields)) if (field.value !== '') query.set(name, field.value);
+  history.replaceState(null, '', query.size ? `?${query}` : location.pathname);
+  play();
+  canvas.focus();
+});
+againButton.addEventListener('click', () => { play(); canvas.focus(); });
+pictureInput.addEventListener('change', () => playFile(pictureInput.files[0]));
+
+document.addEventListener('dragover', (event) => {
+  event.preventDefault();
+  document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+document.addEventListener('drop', (event) => {
+  event.preventDefault();
+  document.body.classList.remove('dragging');
+  playFile(event.dataTransfer.files[0]);
+});
+
+const query = new URLSearchParams(location.search);
+for (const [name, field] of Object.entries(fields)) field.value = query.get(name) ?? '';
+
+demo.then((buffer) => {
+  if (picture) return;  // a file was given before the demo arrived
+  picture = { name: demoName, bytes: new Uint8Array(buffer) };
+  play();
+}, (error) => {
+  statusLine.textContent = `The demo could not be loaded (${error.message}); choose a picture file.`;
+});
