@@ -131,14 +131,6 @@ void terminal_display::leave_graphics()
     has_last_ = false;
 }
 
-bool terminal_display::end_of_run(std::int64_t)
-{
-    // The answers to the start-up query, when the program ends before its
-    // screen was ever set up, are read here rather than by the shell.
-    if (keys_) keys_->finish_query();
-    return true;
-}
-
 void terminal_display::shut_down()
 {
     // The fatal-signal path too: no waiting for the thread, which is told

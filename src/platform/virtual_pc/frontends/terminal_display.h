@@ -51,7 +51,6 @@ public:
     void enter_graphics() override;
     void leave_graphics() override;
     void present(const screen_view& screen) override;
-    bool end_of_run(std::int64_t tick) override;
     void shut_down() override;
 
     // Draws the last screen again if the terminal was resized since.

@@ -66,13 +66,13 @@ front_end make_terminal_front_end(int console_fd, const settings& config, std::s
     }
     terminal_detection detection = detect_terminal(config.terminal);
     auto reader = std::make_shared<terminal_key_reader>(console_fd);
-    // Asked now, answered while the program starts. The Linux console
-    // shows sequences it does not know as text: it is asked only what
-    // every terminal answers.
+    // Asked as the screen is first set up (the terminal raw by then), and
+    // answered at once by a terminal at hand. The Linux console shows
+    // sequences it does not know as text: it is asked only what every
+    // terminal answers.
     bool graphics_queries = config.terminal.term.rfind("linux", 0) != 0;
-    if (terminal_session::claim(console_fd, terminal_session::use::answers))
+    auto choose = [reader, identity = detection.identity, forced, graphics_queries] {
         reader->ask(terminal_queries(graphics_queries));
-    auto choose = [reader, identity = detection.identity, forced] {
         return choose_terminal_output(identity, reader->finish_query(), forced);
     };
     auto screen = std::make_unique<terminal_display>(console_fd, terminal_choice{}, reader, detection.sequences, choose);

@@ -1,12 +1,11 @@
-// The start-up query on the terminal's descriptor: the queries are sent as
-// soon as the front end is made, so the terminal answers while the program
-// starts; the answers are waited for (at most the deadline) only when they
-// are needed, as the screen is first set up. Until then, and while the
-// query is open, whatever the key reader reads passes through filter().
+// The start-up query on the terminal's descriptor, sent as the screen is
+// first set up: the answers are waited for (at most the deadline) before
+// the output is decided. While the query is open, and for a while after,
+// whatever the key reader reads passes through filter().
 //
-// Every way out makes sure that no answer still on its way is left for
-// the shell to read as typed text: wait() before the terminal is given
-// back, or discard_answers() on the paths that may not allocate.
+// A way out while answers may still be on their way reads them first
+// (discard_answers(), which may run on the fatal-signal path), so that
+// none is left for the shell to read as typed text.
 #pragma once
 #include <chrono>
 #include <string>

@@ -58,64 +58,37 @@ void take()
     if (session.screen) (void)native::write_whole(session.fd, {screen_enter, sizeof screen_enter - 1});
 }
 
-// The saved settings with what `how` turns off.
-termios taken(const termios& saved, use how)
+}  // namespace
+
+bool claim(int fd, use how)
 {
-    termios raw = saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (how == use::answers) return raw;
+    if (is_claimed) return true;
+    termios current{};
+    if (::tcgetattr(fd, &current) != 0) return false;
+    session.fd = fd;
+    session.saved = current;
+    session.screen = how == use::screen;
+
+    termios raw = current;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     // A screen is drawn with explicit cursor moves; text written while only
     // the keys are taken keeps the terminal's own newline handling.
-    if (how == use::screen) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
+    if (session.screen) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
-    return raw;
-}
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    session.raw = raw;
 
-use claimed_for = use::answers;
-
-// Ctrl-Z arrives as a byte once the keys or the screen are taken; a
-// SIGTSTP from elsewhere is then taken on the main path.
-void catch_stop_and_continue()
-{
+    native::catch_ending_signals();
+    native::add_hasty_cleanup(give_back_in_haste);
     // A shell without job control starts its jobs with SIGTSTP ignored:
     // then there is no stopping.
     stop_asked = 0;
     continued = 0;
     if (!native::was_ignored(SIGTSTP)) native::set_signal_handler(SIGTSTP, on_stop);
     native::set_signal_handler(SIGCONT, on_continue);
-}
-
-}  // namespace
-
-bool claim(int fd, use how)
-{
-    if (is_claimed) {
-        // Taken for the answers only: now for the keys or the screen.
-        if (claimed_for == use::answers && how != use::answers && fd == session.fd) {
-            claimed_for = how;
-            session.screen = how == use::screen;
-            session.raw = taken(session.saved, how);
-            catch_stop_and_continue();
-            take();
-        }
-        return true;
-    }
-    termios current{};
-    if (::tcgetattr(fd, &current) != 0) return false;
-    session.fd = fd;
-    session.saved = current;
-    session.screen = how == use::screen;
-    session.raw = taken(current, how);
-    claimed_for = how;
-
-    native::catch_ending_signals();
-    native::add_hasty_cleanup(give_back_in_haste);
-    if (how != use::answers) catch_stop_and_continue();
     take();
     return true;
 }
@@ -125,18 +98,17 @@ void release()
     if (!is_claimed) return;
     give_back(TCSADRAIN);
     native::remove_hasty_cleanup(give_back_in_haste);
-    if (claimed_for == use::answers) return;
     if (!native::was_ignored(SIGTSTP)) native::set_signal_handler(SIGTSTP, nullptr);
     native::set_signal_handler(SIGCONT, nullptr);
 }
 
 bool claimed() { return is_claimed != 0; }
 
-bool stop_or_continue_pending() { return is_claimed && claimed_for != use::answers && (stop_asked || continued); }
+bool stop_or_continue_pending() { return is_claimed && (stop_asked || continued); }
 
 bool take_stop_and_continue()
 {
-    if (!is_claimed || claimed_for == use::answers) return false;
+    if (!is_claimed) return false;
     if (stop_asked) {
         stop_asked = 0;
         give_back(TCSADRAIN);

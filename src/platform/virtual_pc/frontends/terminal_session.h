@@ -15,10 +15,7 @@
 
 namespace virtual_pc::terminal_session {
 
-// answers: only echo and line editing off, so that the terminal's answers
-// to the start-up query are neither shown nor held back for a newline;
-// a later claim for the screen or the keys takes it further.
-enum class use { answers, keys_only, screen };
+enum class use { keys_only, screen };
 
 // False when fd is not a terminal (its settings cannot be read).
 bool claim(int fd, use how);
