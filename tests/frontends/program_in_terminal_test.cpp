@@ -80,7 +80,10 @@ TEST(ProgramInTerminal, EveryWayOutGivesTheTerminalBackExactly)
 }
 
 // With the screen shown elsewhere (here: nowhere), the terminal still
-// gives the keys, and is given back as it was.
+// gives the keys, and is given back as it was. Whatever a key sends ends
+// the run, even a key the PC has no pair for; what a terminal sends on its
+// own (replies, mouse reports) never does, and the run plays its one cycle
+// to the end (status 0).
 TEST(ProgramInTerminal, KeysFromATerminalThatShowsNothing)
 {
     plovent_test::temp_folder folder;
@@ -89,37 +92,10 @@ TEST(ProgramInTerminal, KeysFromATerminalThatShowsNothing)
         const char* name;
         std::string typed;
         int exit_status;
-    } cases[] = {{"Escape", "\x1b", 2}, {"F1", "\x1bOP", 1}, {"Ctrl-C", "\x03", 1}};
-    for (const auto& c : cases) {
-        program_run run = terminal_run(folder);
-        for (auto& e : run.environment)
-            if (e.rfind("PLOVENT_DISPLAY=", 0) == 0) e = "PLOVENT_DISPLAY=none";
-        auto start = std::chrono::steady_clock::now();
-        run.shown = [start](const std::string&) {
-            return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
-        };
-        run.when_shown = [&c](pid_t, int master) { (void)!::write(master, c.typed.data(), c.typed.size()); };
-        program_result r = plovent_test::run_program(run);
-        ASSERT_FALSE(r.timed_out) << c.name;
-        EXPECT_TRUE(r.exited) << c.name;
-        EXPECT_EQ(r.exit_status, c.exit_status) << c.name;
-        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
-        EXPECT_EQ(r.output.find("\x1b[?1049h"), std::string::npos) << c.name << ": nothing is shown";
-    }
-}
-
-// Whatever a key sends ends the run, even one the PC has no pair for; what
-// a terminal sends on its own (replies, mouse reports) never does, and the
-// run plays its one cycle to the end (status 0).
-TEST(ProgramInTerminal, OnlyKeysEndTheRun)
-{
-    plovent_test::temp_folder folder;
-    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
-    struct {
-        const char* name;
-        std::string typed;
-        int exit_status;
     } cases[] = {
+        {"Escape", "\x1b", 2},
+        {"F1", "\x1bOP", 1},
+        {"Ctrl-C", "\x03", 1},
         {"euro sign", "\xe2\x82\xac", 1},
         {"a sequence of a key the PC lacks", "\x1b[25~", 1},
         {"Shift+F3, no reply being awaited", "\x1b[1;2R", 1},
@@ -133,12 +109,19 @@ TEST(ProgramInTerminal, OnlyKeysEndTheRun)
     for (const auto& c : cases) {
         program_run run = terminal_run(folder);
         run.arguments = {folder.file("test.pic"), "a", "1"};  // one cycle, about 2 s
+        for (auto& e : run.environment)
+            if (e.rfind("PLOVENT_DISPLAY=", 0) == 0) e = "PLOVENT_DISPLAY=none";
+        auto start = std::chrono::steady_clock::now();
+        run.shown = [start](const std::string&) {
+            return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
+        };
         run.when_shown = [&c](pid_t, int master) { (void)!::write(master, c.typed.data(), c.typed.size()); };
         program_result r = plovent_test::run_program(run);
         ASSERT_FALSE(r.timed_out) << c.name;
         EXPECT_TRUE(r.exited) << c.name;
         EXPECT_EQ(r.exit_status, c.exit_status) << c.name;
         EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
+        EXPECT_EQ(r.output.find("\x1b[?1049h"), std::string::npos) << c.name << ": nothing is shown";
     }
 }
 
