@@ -1,11 +1,17 @@
 // Playback cost of the front ends: runs the built plovent on the real clock
-// in a pseudo-terminal (once per chafa output mode) and in a window under an
-// Xvfb of its own, for a while, then ends it with Escape, and prints the CPU
-// time it used, the bytes it wrote to the terminal per presented screen,
-// its peak memory and the time from start to the first presented screen.
+// in a pseudo-terminal (every terminal output mode at every terminal size,
+// side by side) and in a window under an Xvfb of its own, for a while, then
+// ends it with Escape, and prints the CPU time it used, the bytes it wrote
+// to the terminal per presented screen, its peak memory, the time from
+// exec to the first presented screen, and the pace: how many steps of the
+// animation lasted other than 3 ticks.
 //
-//   frontends_bench [seconds] [picture] [columns x rows]
-//   (defaults: 60, the demo picture, 160x50; cells of 10 x 20 pixels)
+// The pseudo-terminal answers the start-up query as a terminal does (the
+// attributes, at once); the "silent" row is a terminal that answers
+// nothing, so the program waits out its deadline.
+//
+//   frontends_bench [seconds] [picture] [columns x rows ...]
+//   (defaults: 60, the demo picture, 80x24 160x50 240x67; cells of 10 x 20 pixels)
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -32,7 +38,11 @@ struct figures {
     long max_rss_kib = 0;
     std::size_t bytes = 0, screens = 0;
     int status = -1;
+    int steps = 0, off_pace = 0;  // screens 3 ticks apart, and those that were not
 };
+
+// One BIOS tick: 65,536 / 1,193,180 s.
+constexpr double tick_seconds = 65536.0 / 1193180.0;
 
 // Counts occurrences of a marker in a stream that arrives in pieces.
 struct marker_counter {
@@ -58,11 +68,13 @@ void take_usage(const plovent_test::program_result& r, figures& f)
     f.status = r.exited ? r.exit_status : -r.signal;
 }
 
-figures run_in_terminal(const std::string& picture, const std::string& mode, double seconds)
+figures run_in_terminal(const std::string& picture, const std::string& mode, double seconds, bool answers)
 {
     figures f;
     marker_counter updates{"\x1b[?2026h"};
     marker_counter ends{"\x1b[?2026l"};
+    marker_counter asked{"\x1b[c"};
+    std::vector<double> screen_times;
     const auto start = clock_type::now();
     const auto run_time = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
     plovent_test::program_run run{
@@ -79,15 +91,32 @@ figures run_in_terminal(const std::string& picture, const std::string& mode, dou
         .on_output =
             [&](std::string_view piece) {
                 f.bytes += piece.size();
+                std::size_t before = updates.count;
                 updates.feed(piece);
+                if (updates.count > before)
+                    screen_times.push_back(std::chrono::duration<double>(clock_type::now() - start).count());
                 ends.feed(piece);
                 if (f.first_screen_ms < 0 && ends.count > 0)
                     f.first_screen_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
             },
-        .keep_output = false};
+        .keep_output = false,
+        // A terminal with sixels and 256 registers answers at once.
+        .answer = [&](std::string_view piece) {
+            std::size_t before = asked.count;
+            asked.feed(piece);
+            return answers && asked.count > before ? std::string("\x1b[?1;0;256S\x1b[?1;0;1024S\x1b[?62;4;22c")
+                                                   : std::string();
+        }};
     plovent_test::program_result r = plovent_test::run_program(run);
     f.wall_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
     f.screens = updates.count;
+    // The pace: screens after the first two (the black screen, the
+    // captions) come once a step; a step of other than 3 ticks is off.
+    for (std::size_t i = 3; i < screen_times.size(); ++i) {
+        double ticks = (screen_times[i] - screen_times[i - 1]) / tick_seconds;
+        ++f.steps;
+        if (ticks < 2.5 || ticks > 3.5) ++f.off_pace;
+    }
     take_usage(r, f);
     return f;
 }
@@ -146,12 +175,12 @@ figures run_in_window(const std::string& picture, double seconds)
     return f;
 }
 
-void print(const char* name, const figures& f)
+void print(const std::string& name, const std::string& size, const figures& f)
 {
     double per_screen = f.screens ? double(f.bytes) / f.screens : 0;
-    std::printf("%-8s %7.1f s %8.3f s %6.2f %%  %9.0f  %8zu %7.1f  %8ld KiB %4d\n", name, f.wall_seconds,
-                f.cpu_seconds, 100.0 * f.cpu_seconds / f.wall_seconds, per_screen, f.screens, f.first_screen_ms,
-                f.max_rss_kib, f.status);
+    std::printf("%-8s %-7s %7.1f s %8.3f s %6.2f %%  %9.0f  %8zu %7.1f  %8ld KiB %4d/%-4d %4d\n", name.c_str(),
+                size.c_str(), f.wall_seconds, f.cpu_seconds, 100.0 * f.cpu_seconds / f.wall_seconds, per_screen,
+                f.screens, f.first_screen_ms, f.max_rss_kib, f.off_pace, f.steps, f.status);
     std::fflush(stdout);
 }
 
@@ -161,12 +190,17 @@ int main(int argc, char** argv)
 {
     double seconds = argc > 1 ? std::atof(argv[1]) : 60;
     std::string picture = argc > 2 ? argv[2] : PLOVENT_DEMO_PICTURE;
-    if (argc > 3) std::sscanf(argv[3], "%dx%d", &columns, &rows);
-    std::printf("playback of %s for %.0f s, terminal %d x %d cells of 10 x 20 pixels\n", picture.c_str(), seconds,
-                columns, rows);
-    std::printf("%-8s %9s %10s %8s  %9s  %8s %7s  %12s %4s\n", "output", "wall", "cpu", "cpu", "bytes/scr",
-                "screens", "1st ms", "peak rss", "exit");
-    for (const char* mode : {"symbols", "sixels", "kitty", "iterm"})
-        print(mode, run_in_terminal(picture, mode, seconds));
-    print("window", run_in_window(picture, seconds));
+    std::vector<std::string> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(argv[i]);
+    if (sizes.empty()) sizes = {"80x24", "160x50", "240x67"};
+    std::printf("playback of %s for %.0f s a run, terminal cells of 10 x 20 pixels\n", picture.c_str(), seconds);
+    std::printf("%-8s %-7s %9s %10s %8s  %9s  %8s %7s  %12s %9s %4s\n", "output", "size", "wall", "cpu", "cpu",
+                "bytes/scr", "screens", "1st ms", "peak rss", "off pace", "exit");
+    for (const std::string& size : sizes) {
+        if (std::sscanf(size.c_str(), "%dx%d", &columns, &rows) != 2) continue;
+        for (const char* mode : {"symbols", "sixels", "kitty", "iterm"})
+            print(mode, size, run_in_terminal(picture, mode, seconds, true));
+        print("silent", size, run_in_terminal(picture, "symbols", seconds, false));
+    }
+    print("window", "", run_in_window(picture, seconds));
 }

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "program_run.h"
 #include "temp_folder.h"
@@ -137,6 +139,50 @@ TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(r.exit_status, 3);
     EXPECT_EQ(r.output.find("\x1b[?1049h"), std::string::npos);
     EXPECT_NE(r.output.find("PLOVENT_TERMINAL"), std::string::npos);
+}
+
+// Whatever the terminal answers to the start-up query (in time, late,
+// twice, garbage, nothing), the run plays out to its loop count (no answer
+// became a key) and draws in a mode that makes sense.
+TEST(ProgramInTerminal, TheTerminalsAnswersNeverBecomeKeys)
+{
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    const std::string vt340 = "\x1b[?1;0;1024S\x1b[?1;0;1024S\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;22c";
+    const std::string sixels = "\x1bP0;1;0q";
+    struct {
+        const char* name;
+        std::string answer;
+        int delay_ms;
+        bool expect_sixels;
+    } cases[] = {
+        {"a VT340 at once: sixels", vt340, 0, true},
+        {"twice", vt340 + vt340, 0, true},
+        {"late, after the deadline: decided without it", vt340, 300, false},
+        {"garbage", "\x1b[?\x01\x1bP\x1b_G\xff\xfe\x1b[?62;c\x1b]11;rgb:0/0/0\x07\x1bP>|", 0, false},
+        {"nothing", "", 0, false},
+    };
+    for (const auto& c : cases) {
+        program_run run = terminal_run(folder);
+        run.arguments = {folder.file("test.pic"), "a", "1"};
+        run.environment = {"PLOVENT_DISPLAY=terminal", "TERM=xterm", "PLOVENT_CLOCK=real"};
+        bool answered = false;
+        std::string seen;
+        run.answer = [&](std::string_view piece) {
+            seen.append(piece);
+            if (answered || seen.find("\x1b[c") == std::string::npos) return std::string();
+            answered = true;
+            if (c.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(c.delay_ms));
+            return c.answer;
+        };
+        program_result r = plovent_test::run_program(run);
+        ASSERT_FALSE(r.timed_out) << c.name;
+        EXPECT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(r.exit_status, 0) << c.name << ": the loop count, not a key";
+        EXPECT_TRUE(answered) << c.name << ": the terminal was asked";
+        EXPECT_EQ(r.output.find(sixels) != std::string::npos, c.expect_sixels) << c.name;
+        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
+    }
 }
 
 }  // namespace

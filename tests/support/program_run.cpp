@@ -189,6 +189,10 @@ program_result run_program(const program_run& run)
     const std::function<void(std::string_view)> take_output = [&](std::string_view piece) {
         if (run.keep_output) result.output.append(piece);
         if (run.on_output) run.on_output(piece);
+        if (in_terminal && run.answer) {
+            std::string reply = run.answer(piece);
+            if (!reply.empty()) (void)!::write(master, reply.data(), reply.size());
+        }
     };
     const std::function<void(std::string_view)> take_error = [&](std::string_view piece) {
         result.error.append(piece);

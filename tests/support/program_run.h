@@ -75,6 +75,10 @@ struct program_run {
     // holds none of it (for long runs that write much).
     std::function<void(std::string_view piece)> on_output;
     bool keep_output = true;
+    // In a terminal, the terminal's side of a conversation: called with each
+    // piece of output; what it returns is sent back, as a terminal answering
+    // a query does.
+    std::function<std::string(std::string_view piece)> answer;
 };
 
 struct program_result {
