@@ -226,12 +226,9 @@ int main(int argc, char** argv)
         Window window = 0;
         start_figures f = watch_start(x, start, window);
         end_run(x, child, window, start);
-        if (f.first_ms < 0) {
-            std::printf("run %d: no first screen\n", i);
-            continue;
-        }
-        mapped.push_back(f.mapped_ms);
-        first.push_back(f.first_ms);
+        if (f.mapped_ms >= 0) mapped.push_back(f.mapped_ms);
+        if (f.first_ms >= 0) first.push_back(f.first_ms);
+        else std::printf("run %d: no first screen (no title drawn: standard output taken by a file?)\n", i);
     }
     auto report = [](const char* what, std::vector<double> v) {
         if (v.empty()) return;
