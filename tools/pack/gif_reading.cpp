@@ -70,6 +70,7 @@ public:
             switch (record) {
             case IMAGE_DESC_RECORD_TYPE:
                 if (DGifGetImageDesc(gif_.get()) == GIF_ERROR) fail(gif_->Error);
+                forget_saved_images();
                 if (frames <= last_needed) {
                     draw_frame(control);
                     take(frames, canvas_);
@@ -103,6 +104,15 @@ private:
         while (block) {
             if (DGifGetExtensionNext(gif_.get(), &block) == GIF_ERROR) fail(gif_->Error);
         }
+    }
+
+    // giflib keeps a record of every frame it has read, for reading a whole
+    // file at once; read a frame at a time, the records only pile up (a GIF
+    // of a million one-pixel frames would keep a million). Each is dropped
+    // as soon as it is made.
+    void forget_saved_images() {
+        GifFreeSavedImages(gif_.get());
+        gif_->ImageCount = 0;
     }
 
     bool skip_pixels() {
