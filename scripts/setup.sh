@@ -6,13 +6,12 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
           libchafa-dev libglib2.0-dev libncurses-dev libsdl2-dev libgif-dev libstb-dev
-<<<<<<< HEAD
-          libpng-dev libjpeg62-turbo-dev zlib1g-dev)
-=======
+          libpng-dev libjpeg62-turbo-dev zlib1g-dev
           dpkg-dev zip)  # the packages target: dpkg-shlibdeps for the .deb, zip for the DOS zip
->>>>>>> main
 if [[ "${1:-}" == --test ]]; then
   packages+=(dosbox xvfb xdotool tmux imagemagick python3-unicorn lintian unzip)
+  # Terminal emulators for the checks in tests/terminals.
+  packages+=(xterm mlterm kitty)
   # The web build and its page's tests in headless chromium.
   packages+=(emscripten chromium nodejs)
 fi

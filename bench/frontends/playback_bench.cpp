@@ -1,17 +1,19 @@
 // Playback cost of the front ends: runs the built plovent on the real clock
-// in a pseudo-terminal (once per chafa output mode) and in a window under an
-// Xvfb of its own, for a while, then ends it with Escape, and prints the CPU
-// time it used, the bytes it wrote to the terminal per presented screen,
-// its peak memory and the time from start to the first presented screen.
+// in a pseudo-terminal (every terminal output mode at every terminal size,
+// side by side) and in a window under an Xvfb of its own, for a while, then
+// ends it with Escape, and prints the CPU time it used, the bytes it wrote
+// to the terminal per presented screen, its peak memory, the time from
+// exec to the first presented screen, and the pace: how many steps of the
+// animation lasted other than 3 ticks.
 //
-//   frontends_bench [seconds] [picture] [columns x rows]
-//   (defaults: 60, the demo picture, 160x50; cells of 10 x 20 pixels)
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
+// The pseudo-terminal answers the start-up query as a terminal does (the
+// attributes, at once); the "silent" row is a terminal that answers
+// nothing, so the program waits out its deadline.
+//
+//   frontends_bench [seconds] [picture] [columns x rows ...]
+//   (defaults: 60, the demo picture, 80x24 160x50 240x67; cells of 10 x 20 pixels)
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "program_run.h"
 
 extern char** environ;
 
@@ -34,7 +38,11 @@ struct figures {
     long max_rss_kib = 0;
     std::size_t bytes = 0, screens = 0;
     int status = -1;
+    int steps = 0, off_pace = 0;  // screens 3 ticks apart, and those that were not
 };
+
+// One BIOS tick: 65,536 / 1,193,180 s.
+constexpr double tick_seconds = 65536.0 / 1193180.0;
 
 // Counts occurrences of a marker in a stream that arrives in pieces.
 struct marker_counter {
@@ -50,78 +58,72 @@ struct marker_counter {
     }
 };
 
-std::vector<char*> c_strings(std::vector<std::string>& v)
-{
-    std::vector<char*> out;
-    for (auto& s : v) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
-}
-
 int columns = 160, rows = 50;
 
-figures run_in_terminal(const std::string& binary, const std::string& picture, const std::string& mode, double seconds)
+void take_usage(const plovent_test::program_result& r, figures& f)
+{
+    const rusage& u = r.usage;
+    f.cpu_seconds = u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+    f.max_rss_kib = u.ru_maxrss;
+    f.status = r.exited ? r.exit_status : -r.signal;
+}
+
+figures run_in_terminal(const std::string& picture, const std::string& mode, double seconds, bool answers)
 {
     figures f;
-    int master = -1;
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(columns);
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ws.ws_xpixel = static_cast<unsigned short>(columns * 10);  // cells of 10 x 20 pixels
-    ws.ws_ypixel = static_cast<unsigned short>(rows * 20);
-    auto start = clock_type::now();
-    pid_t child = forkpty(&master, nullptr, nullptr, &ws);
-    if (child == 0) {
-        std::vector<std::string> args = {binary, picture};
-        std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm-256color", "COLORTERM=truecolor",
-                                        "PLOVENT_DISPLAY=terminal", "PLOVENT_CLOCK=real", "PLOVENT_TERMINAL=" + mode};
-        auto argv = c_strings(args);
-        auto envp = c_strings(env);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
     marker_counter updates{"\x1b[?2026h"};
     marker_counter ends{"\x1b[?2026l"};
-    bool sent_escape = false;
-    int status = 0;
-    rusage usage{};
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-            char buf[65536];
-            ssize_t n = read(master, buf, sizeof buf);
-            if (n > 0) {
-                f.bytes += static_cast<std::size_t>(n);
-                updates.feed({buf, static_cast<std::size_t>(n)});
-                ends.feed({buf, static_cast<std::size_t>(n)});
+    marker_counter asked{"\x1b[c"};
+    std::vector<double> screen_times;
+    const auto start = clock_type::now();
+    const auto run_time = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    plovent_test::program_run run{
+        .arguments = {picture},
+        .environment = {"TERM=xterm-256color", "COLORTERM=truecolor", "PLOVENT_DISPLAY=terminal",
+                        "PLOVENT_CLOCK=real", "PLOVENT_TERMINAL=" + mode},
+        .connect = plovent_test::connection::terminal,
+        .columns = columns,
+        .rows = rows,
+        .cell_width = 10,  // cells of 10 x 20 pixels
+        .cell_height = 20,
+        .steps = {plovent_test::type_at(run_time, "\x1b")},
+        .time_limit = run_time + std::chrono::seconds(10),
+        .on_output =
+            [&](std::string_view piece) {
+                f.bytes += piece.size();
+                std::size_t before = updates.count;
+                updates.feed(piece);
+                if (updates.count > before)
+                    screen_times.push_back(std::chrono::duration<double>(clock_type::now() - start).count());
+                ends.feed(piece);
                 if (f.first_screen_ms < 0 && ends.count > 0)
                     f.first_screen_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-            }
-        }
-        double elapsed = std::chrono::duration<double>(clock_type::now() - start).count();
-        if (!sent_escape && elapsed >= seconds) {
-            (void)!write(master, "\x1b", 1);
-            sent_escape = true;
-        }
-        if (wait4(child, &status, WNOHANG, &usage) == child) break;
-        if (elapsed > seconds + 10) {
-            kill(child, SIGKILL);
-            wait4(child, &status, 0, &usage);
-            break;
-        }
-    }
-    close(master);
+            },
+        .keep_output = false,
+        // A terminal with sixels and 256 registers answers at once.
+        .answer = [&](std::string_view piece) {
+            std::size_t before = asked.count;
+            asked.feed(piece);
+            return answers && asked.count > before ? std::string("\x1b[?1;0;256S\x1b[?1;0;1024S\x1b[?62;4;22c")
+                                                   : std::string();
+        }};
+    plovent_test::program_result r = plovent_test::run_program(run);
     f.wall_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-    f.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-    f.max_rss_kib = usage.ru_maxrss;
     f.screens = updates.count;
-    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    // The pace: screens after the first two (the black screen, the
+    // captions) come once a step; a step of other than 3 ticks is off.
+    for (std::size_t i = 3; i < screen_times.size(); ++i) {
+        double ticks = (screen_times[i] - screen_times[i - 1]) / tick_seconds;
+        ++f.steps;
+        if (ticks < 2.5 || ticks > 3.5) ++f.off_pace;
+    }
+    take_usage(r, f);
     return f;
 }
 
 int shell(const std::string& command) { return std::system(command.c_str()); }
 
-figures run_in_window(const std::string& binary, const std::string& picture, double seconds)
+figures run_in_window(const std::string& picture, double seconds)
 {
     figures f;
     int fds[2];
@@ -145,57 +147,40 @@ figures run_in_window(const std::string& binary, const std::string& picture, dou
     }
     std::string display = ":" + std::string(buf, static_cast<std::size_t>(n - 1));
 
-    auto start = clock_type::now();
-    pid_t child = fork();
-    if (child == 0) {
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        std::vector<std::string> args = {binary, picture};
-        std::vector<std::string> env = {"PATH=/usr/bin:/bin", "DISPLAY=" + display, "PLOVENT_DISPLAY=window",
-                                        "PLOVENT_CLOCK=real"};
-        auto argv = c_strings(args);
-        auto envp = c_strings(env);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    // The first screen: the window is mapped (the first present follows at
-    // once). Looked for every few milliseconds; each look takes a few too.
-    for (int i = 0; i < 2000; ++i) {
-        if (shell("DISPLAY=" + display + " xdotool search --onlyvisible --name '^plovent$' >/dev/null 2>&1") == 0) {
-            f.first_screen_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-            break;
-        }
-        usleep(2000);
-    }
-    int status = 0;
-    rusage usage{};
-    while (std::chrono::duration<double>(clock_type::now() - start).count() < seconds) usleep(100000);
-    shell("DISPLAY=" + display + " xdotool search --name '^plovent$' windowfocus --sync key Escape");
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        ended = wait4(child, &status, WNOHANG, &usage) == child;
-        if (!ended) usleep(50000);
-    }
-    if (!ended) {
-        kill(child, SIGKILL);
-        wait4(child, &status, 0, &usage);
-    }
+    const auto start = clock_type::now();
+    const auto run_time = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    plovent_test::program_run run{
+        .arguments = {picture},
+        .environment = {"DISPLAY=" + display, "PLOVENT_DISPLAY=window", "PLOVENT_CLOCK=real"},
+        .keep_input_open = true,  // no keys from standard input
+        .steps = {{.at = run_time,
+                   .action =
+                       [&](pid_t, int) {
+                           shell("DISPLAY=" + display + " xdotool search --name '^plovent$' windowfocus --sync key Escape");
+                       }}},
+        // The first screen: the window is mapped (the first present follows
+        // at once). Looked for at every turn of the run; each look takes a
+        // few milliseconds.
+        .shown =
+            [&](const std::string&) {
+                return shell("DISPLAY=" + display + " xdotool search --onlyvisible --name '^plovent$' >/dev/null 2>&1") == 0;
+            },
+        .time_limit = run_time + std::chrono::seconds(5)};
+    plovent_test::program_result r = plovent_test::run_program(run);
     f.wall_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-    f.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-    f.max_rss_kib = usage.ru_maxrss;
-    f.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    if (r.seconds_to_first_screen >= 0) f.first_screen_ms = r.seconds_to_first_screen * 1000;
+    take_usage(r, f);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     return f;
 }
 
-void print(const char* name, const figures& f)
+void print(const std::string& name, const std::string& size, const figures& f)
 {
     double per_screen = f.screens ? double(f.bytes) / f.screens : 0;
-    std::printf("%-8s %7.1f s %8.3f s %6.2f %%  %9.0f  %8zu %7.1f  %8ld KiB %4d\n", name, f.wall_seconds,
-                f.cpu_seconds, 100.0 * f.cpu_seconds / f.wall_seconds, per_screen, f.screens, f.first_screen_ms,
-                f.max_rss_kib, f.status);
+    std::printf("%-8s %-7s %7.1f s %8.3f s %6.2f %%  %9.0f  %8zu %7.1f  %8ld KiB %4d/%-4d %4d\n", name.c_str(),
+                size.c_str(), f.wall_seconds, f.cpu_seconds, 100.0 * f.cpu_seconds / f.wall_seconds, per_screen,
+                f.screens, f.first_screen_ms, f.max_rss_kib, f.off_pace, f.steps, f.status);
     std::fflush(stdout);
 }
 
@@ -205,13 +190,17 @@ int main(int argc, char** argv)
 {
     double seconds = argc > 1 ? std::atof(argv[1]) : 60;
     std::string picture = argc > 2 ? argv[2] : PLOVENT_DEMO_PICTURE;
-    if (argc > 3) std::sscanf(argv[3], "%dx%d", &columns, &rows);
-    std::string binary = PLOVENT_BINARY;
-    std::printf("playback of %s for %.0f s, terminal %d x %d cells of 10 x 20 pixels\n", picture.c_str(), seconds,
-                columns, rows);
-    std::printf("%-8s %9s %10s %8s  %9s  %8s %7s  %12s %4s\n", "output", "wall", "cpu", "cpu", "bytes/scr",
-                "screens", "1st ms", "peak rss", "exit");
-    for (const char* mode : {"symbols", "sixels", "kitty", "iterm"})
-        print(mode, run_in_terminal(binary, picture, mode, seconds));
-    print("window", run_in_window(binary, picture, seconds));
+    std::vector<std::string> sizes;
+    for (int i = 3; i < argc; ++i) sizes.push_back(argv[i]);
+    if (sizes.empty()) sizes = {"80x24", "160x50", "240x67"};
+    std::printf("playback of %s for %.0f s a run, terminal cells of 10 x 20 pixels\n", picture.c_str(), seconds);
+    std::printf("%-8s %-7s %9s %10s %8s  %9s  %8s %7s  %12s %9s %4s\n", "output", "size", "wall", "cpu", "cpu",
+                "bytes/scr", "screens", "1st ms", "peak rss", "off pace", "exit");
+    for (const std::string& size : sizes) {
+        if (std::sscanf(size.c_str(), "%dx%d", &columns, &rows) != 2) continue;
+        for (const char* mode : {"symbols", "sixels", "kitty", "iterm"})
+            print(mode, size, run_in_terminal(picture, mode, seconds, true));
+        print("silent", size, run_in_terminal(picture, "symbols", seconds, false));
+    }
+    print("window", "", run_in_window(picture, seconds));
 }

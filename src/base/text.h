@@ -2,10 +2,13 @@
 #pragma once
 #include <stdint.h>
 
-inline uint16_t text_length(const char* s)
+// The length of s up to its 0, but at most `most`: counting stops there,
+// so a text longer than a 16-bit count can hold (the native build takes
+// arguments of any length) gives a bound instead of wrapping round.
+inline uint16_t text_length(const char* s, uint16_t most = 0xFFFF)
 {
     uint16_t n = 0;
-    while (s[n] != 0) ++n;
+    while (n < most && s[n] != 0) ++n;
     return n;
 }
 

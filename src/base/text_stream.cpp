@@ -48,7 +48,17 @@ void stream_write(int16_t handle, const char* data, uint16_t count)
     if (stream_for(handle).is_device) flush(handle);
 }
 
-void stream_write_text(int16_t handle, const char* text) { stream_write(handle, text, text_length(text)); }
+void stream_write_text(int16_t handle, const char* text)
+{
+    // A text longer than one write's count goes out in pieces.
+    const uint16_t piece = 0x8000;
+    uint16_t n;
+    do {
+        n = text_length(text, piece);
+        stream_write(handle, text, n);
+        text += n;
+    } while (n == piece);
+}
 
 void streams_flush()
 {

@@ -42,7 +42,8 @@ void print_captions(const char* screen_text)
     set_cursor(15, 0);
     stream_write_text(standard_output, label_line);
     if (screen_text != 0) {
-        uint16_t n = text_length(screen_text);
+        // Only its first characters are shown: counting stops past them.
+        uint16_t n = text_length(screen_text, caption_max_length + 1);
         set_cursor(18, caption_column(n));
         stream_write(standard_output, screen_text, n > caption_max_length ? (uint16_t)caption_max_length : n);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,36 @@ TEST(CommandTailLimits, ArgumentsPastTheMostAreDropped)
     int n = split_command_tail(tail.data(), (uint16_t)tail.size(), buffer.data(), (uint16_t)buffer.size(), args, 3);
     ASSERT_EQ(n, 3);
     EXPECT_STREQ(args[2], "3");
+}
+
+// A buffer too small for the tail: only whole arguments that fit come back,
+// each inside the buffer with its 0; the bytes past it are never touched.
+TEST(CommandTailLimits, ASmallBufferHoldsOnlyWholeArgumentsInsideIt)
+{
+    const std::string tail = " abc de fghij k";
+    struct {
+        uint16_t capacity;
+        std::vector<std::string> args;
+    } cases[] = {
+        {0, {}},
+        {1, {}},
+        {3, {"de"}},                   // "abc" needs 4 bytes and is dropped; "de" takes 3
+        {4, {"abc"}},
+        {7, {"abc", "de"}},
+        {9, {"abc", "de", "k"}},       // "fghij" does not fit, "k" still does
+        {16, {"abc", "de", "fghij", "k"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<char> buffer(c.capacity + 8, '#');
+        char* args[8];
+        int n = split_command_tail(tail.data(), (uint16_t)tail.size(), buffer.data(), c.capacity, args, 8);
+        EXPECT_EQ(std::vector<std::string>(args, args + n), c.args) << "capacity " << c.capacity;
+        for (int a = 0; a < n; ++a) {
+            EXPECT_GE(args[a], buffer.data());
+            EXPECT_LT(args[a] + std::strlen(args[a]), buffer.data() + c.capacity) << "capacity " << c.capacity;
+        }
+        EXPECT_EQ(std::string(buffer.data() + c.capacity, 8), "########") << "capacity " << c.capacity;
+    }
 }
 
 TEST(CommandTailLimits, TheFullDosTailFitsInItsLengthPlusOne)

@@ -15,7 +15,7 @@ import tempfile
 import termios
 import time
 
-from dosbox_harness import SKIP, Session, VirtualDisplay, Window, skip_unless
+from dosbox_harness import Checks, Session, VirtualDisplay, Window, skip_unless
 
 FRAME_WIDTH, FRAME_HEIGHT, FRAMES = 128, 120, 12
 
@@ -47,22 +47,11 @@ def picture():
                  for c in range(FRAME_WIDTH))
 
 
-class Check:
-    def __init__(self, options):
-        self.options = options
-        self.failures = []
-
+class Check(Checks):
     def session(self, **kwargs):
         s = Session([self.options.program, self.options.probe], **kwargs)
         s.write("PIC.RAW", picture())
         return s
-
-    def expect(self, condition, message):
-        if not condition:
-            self.failures.append(message)
-
-    def expect_equal(self, actual, expected, what):
-        self.expect(actual == expected, "%s: got %r, expected %r" % (what, actual, expected))
 
 
 def screen_lines(session, name):
@@ -529,11 +518,7 @@ def main():
     skip_unless("dosbox")
     check = Check(options)
     CHECKS[options.check](check)
-    if check.failures:
-        print("\n".join("FAIL: " + f for f in check.failures))
-        return 1
-    print("ok")
-    return 0
+    return check.report()
 
 
 if __name__ == "__main__":

@@ -20,6 +20,30 @@ import zlib
 SKIP = 77
 
 
+class Checks:
+    """The failures one check finds: it goes on after a failure, so that one
+    run shows them all, and reports them at the end."""
+
+    def __init__(self, options):
+        self.options = options
+        self.failures = []
+
+    def expect(self, condition, message):
+        if not condition:
+            self.failures.append(message)
+
+    def expect_equal(self, actual, expected, what):
+        self.expect(actual == expected, "%s: got %r, expected %r" % (what, actual, expected))
+
+    def report(self):
+        """Prints the failures, or ok; returns the exit status."""
+        if self.failures:
+            print("\n".join("FAIL: " + f for f in self.failures))
+            return 1
+        print("ok")
+        return 0
+
+
 def skip_unless(*tools):
     missing = [t for t in tools if shutil.which(t) is None]
     if missing:

@@ -72,6 +72,19 @@ void stay_resident_holding(const char* kib_text)
     __builtin_unreachable();
 }
 
+// INT 21h with AX for a function that answers in ES:BX (35h get interrupt
+// vector, 52h get list of lists).
+far_ptr answer_in_es_bx(uint16_t ax)
+{
+    uint16_t offset;
+    uint16_t segment;
+    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w1\n\tpopw %%es"
+                 : "=b"(offset), "=d"(segment), "+a"(ax)
+                 :
+                 : "cc", "memory");
+    return far_address(segment, offset);
+}
+
 // 48h allocate memory with BX = FFFFh: always refused, and BX says the
 // largest free block.
 uint16_t largest_free_block()
@@ -116,13 +129,8 @@ void stay_resident_above_hole(const char* kib_text)
 // one that still has most of them) have changed.
 void check_memory_chain()
 {
-    uint16_t list_segment;
-    uint16_t list_offset;
-    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w0\n\tpopw %%es"
-                 : "=r"(list_segment), "=b"(list_offset)
-                 : "a"((uint16_t)0x5200)
-                 : "cc", "memory");
-    far_ptr first = far_address(list_segment, (uint16_t)(list_offset - 2));
+    far_ptr list = answer_in_es_bx(0x5200);
+    far_ptr first = far_address(list.segment, (uint16_t)(list.offset - 2));
     uint16_t mcb = (uint16_t)(far_read_byte(first) | far_read_byte(far_advance(first, 1)) << 8);
     uint16_t fewest_changed = 0xFFFF;
     for (int blocks = 0; blocks < 1000; ++blocks) {
@@ -154,13 +162,8 @@ void check_memory_chain()
 // 35h get interrupt vector, AL = 23h: ES:BX.
 uint32_t break_vector()
 {
-    uint16_t offset;
-    uint16_t segment;
-    asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w1\n\tpopw %%es"
-                 : "=b"(offset), "=d"(segment)
-                 : "a"((uint16_t)0x3523)
-                 : "cc", "memory");
-    return (uint32_t)segment << 16 | offset;
+    far_ptr vector = answer_in_es_bx(0x3523);
+    return (uint32_t)vector.segment << 16 | vector.offset;
 }
 
 uint32_t vector_before_install;

@@ -10,11 +10,10 @@ processor far enough to turn away one older than a 386.
 """
 import argparse
 import re
-import shutil
 import subprocess
 import sys
 
-SKIP = 77
+from dosbox_harness import SKIP, Checks, skip_unless
 PROCESSOR_MESSAGE = b"PLOVENT needs a 386 or later processor\r\n"
 
 
@@ -37,16 +36,15 @@ REGISTER_32 = re.compile(r"%e[a-z]{2}\b|%[fg]s\b|%cr|%dr")
 BRANCH = re.compile(r"^(j[a-z]+|call|loop[a-z]*)\s+0x([0-9a-f]+)$")
 
 
-def check_code(program):
-    if shutil.which("objdump") is None:
-        print("skipped: objdump not available")
-        return SKIP
+def check_code(check):
+    skip_unless("objdump")
+    program = check.options.program
     end = entry_of_386_code(program)
     listing = subprocess.run(
         ["objdump", "-D", "-b", "binary", "-m", "i8086", "--adjust-vma=0x100",
          "--stop-address=0x%x" % end, program],
         capture_output=True, text=True, check=True).stdout
-    failures = []
+    failures = check.failures
     instructions = 0
     covered = 0x100
     for line in listing.splitlines():
@@ -72,7 +70,6 @@ def check_code(program):
         failures.append("the 8086 code ends at 0x%x, not at dos_start_on_386 (0x%x)" % (covered, end))
     if instructions < 10:
         failures.append("only %d instructions before dos_start_on_386" % instructions)
-    return report(failures)
 
 
 # --- an emulated PC ---------------------------------------------------------
@@ -168,13 +165,14 @@ def emulate(program, processor, dos_version):
     return outcome
 
 
-def check_run(program):
+def check_run(check):
     try:
         import unicorn  # noqa: F401
     except ImportError:
         print("skipped: python3-unicorn not available")
-        return SKIP
-    failures = []
+        sys.exit(SKIP)
+    program = check.options.program
+    failures = check.failures
     turned_away = {"calls": ["30h", "40h", "4Ch"], "written": PROCESSOR_MESSAGE, "handle": 2, "ended": 3}
     runs_on = {"calls": ["30h"], "written": b"", "past_386_check": True, "flags_kept": True}
     dos_1 = {"calls": ["30h", "20h"], "written": b"", "ended": 0, "past_386_check": False}
@@ -198,15 +196,6 @@ def check_run(program):
             if outcome.get(key) != value:
                 failures.append("%s, DOS %d: %s is %r, expected %r" %
                                 (processor, dos_version, key, outcome.get(key), value))
-    return report(failures)
-
-
-def report(failures):
-    if failures:
-        print("\n".join("FAIL: " + f for f in failures))
-        return 1
-    print("ok")
-    return 0
 
 
 def main():
@@ -214,7 +203,9 @@ def main():
     parser.add_argument("check", choices=["code", "run"])
     parser.add_argument("--program", required=True)
     options = parser.parse_args()
-    return {"code": check_code, "run": check_run}[options.check](options.program)
+    check = Checks(options)
+    {"code": check_code, "run": check_run}[options.check](check)
+    return check.report()
 
 
 if __name__ == "__main__":

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "program_run.h"
 #include "temp_folder.h"
@@ -80,7 +82,10 @@ TEST(ProgramInTerminal, EveryWayOutGivesTheTerminalBackExactly)
 }
 
 // With the screen shown elsewhere (here: nowhere), the terminal still
-// gives the keys, and is given back as it was.
+// gives the keys, and is given back as it was. Whatever a key sends ends
+// the run, even a key the PC has no pair for; what a terminal sends on its
+// own (replies, mouse reports) never does, and the run plays its one cycle
+// to the end (status 0).
 TEST(ProgramInTerminal, KeysFromATerminalThatShowsNothing)
 {
     plovent_test::temp_folder folder;
@@ -89,9 +94,23 @@ TEST(ProgramInTerminal, KeysFromATerminalThatShowsNothing)
         const char* name;
         std::string typed;
         int exit_status;
-    } cases[] = {{"Escape", "\x1b", 2}, {"F1", "\x1bOP", 1}, {"Ctrl-C", "\x03", 1}};
+    } cases[] = {
+        {"Escape", "\x1b", 2},
+        {"F1", "\x1bOP", 1},
+        {"Ctrl-C", "\x03", 1},
+        {"euro sign", "\xe2\x82\xac", 1},
+        {"a sequence of a key the PC lacks", "\x1b[25~", 1},
+        {"Shift+F3, no reply being awaited", "\x1b[1;2R", 1},
+        {"cursor position report", "\x1b[24;80R", 0},
+        {"kitty graphics reply", "\x1b_Gi=31;OK\x1b\\", 0},
+        {"XTVERSION reply", "\x1bP>|xterm(390)\x1b\\", 0},
+        {"X10 mouse report", "\x1b[M !!", 0},
+        {"SGR mouse report", "\x1b[<0;10;5M", 0},
+        {"device attributes", "\x1b[?62;22c", 0},
+    };
     for (const auto& c : cases) {
         program_run run = terminal_run(folder);
+        run.arguments = {folder.file("test.pic"), "a", "1"};  // one cycle, about 2 s
         for (auto& e : run.environment)
             if (e.rfind("PLOVENT_DISPLAY=", 0) == 0) e = "PLOVENT_DISPLAY=none";
         auto start = std::chrono::steady_clock::now();
@@ -108,40 +127,6 @@ TEST(ProgramInTerminal, KeysFromATerminalThatShowsNothing)
     }
 }
 
-// Whatever a key sends ends the run, even one the PC has no pair for; what
-// a terminal sends on its own (replies, mouse reports) never does, and the
-// run plays its one cycle to the end (status 0).
-TEST(ProgramInTerminal, OnlyKeysEndTheRun)
-{
-    plovent_test::temp_folder folder;
-    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
-    struct {
-        const char* name;
-        std::string typed;
-        int exit_status;
-    } cases[] = {
-        {"euro sign", "\xe2\x82\xac", 1},
-        {"a sequence of a key the PC lacks", "\x1b[25~", 1},
-        {"Shift+F3, no reply being awaited", "\x1b[1;2R", 1},
-        {"cursor position report", "\x1b[24;80R", 0},
-        {"kitty graphics reply", "\x1b_Gi=31;OK\x1b\\", 0},
-        {"XTVERSION reply", "\x1bP>|xterm(390)\x1b\\", 0},
-        {"X10 mouse report", "\x1b[M !!", 0},
-        {"SGR mouse report", "\x1b[<0;10;5M", 0},
-        {"device attributes", "\x1b[?62;22c", 0},
-    };
-    for (const auto& c : cases) {
-        program_run run = terminal_run(folder);
-        run.arguments = {folder.file("test.pic"), "a", "1"};  // one cycle, about 2 s
-        run.when_shown = [&c](pid_t, int master) { (void)!::write(master, c.typed.data(), c.typed.size()); };
-        program_result r = plovent_test::run_program(run);
-        ASSERT_FALSE(r.timed_out) << c.name;
-        EXPECT_TRUE(r.exited) << c.name;
-        EXPECT_EQ(r.exit_status, c.exit_status) << c.name;
-        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
-    }
-}
-
 TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
 {
     plovent_test::temp_folder folder;
@@ -154,6 +139,51 @@ TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(r.exit_status, 3);
     EXPECT_EQ(r.output.find("\x1b[?1049h"), std::string::npos);
     EXPECT_NE(r.output.find("PLOVENT_TERMINAL"), std::string::npos);
+}
+
+// Whatever the terminal answers to the start-up query (in time, late,
+// twice, garbage, nothing), the run plays out to its loop count (no answer
+// became a key) and draws in a mode that makes sense: the best the
+// answers show, once they are in.
+TEST(ProgramInTerminal, TheTerminalsAnswersNeverBecomeKeys)
+{
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    const std::string vt340 = "\x1b[?1;0;1024S\x1b[?1;0;1024S\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;22c";
+    const std::string sixels = "\x1bP0;1;0q";
+    struct {
+        const char* name;
+        std::string answer;
+        int delay_ms;
+        bool expect_sixels;
+    } cases[] = {
+        {"a VT340 at once: sixels", vt340, 0, true},
+        {"twice", vt340 + vt340, 0, true},
+        {"late, after the deadline: drawn again in sixels once it comes", vt340, 300, true},
+        {"garbage", "\x1b[?\x01\x1bP\x1b_G\xff\xfe\x1b[?62;c\x1b]11;rgb:0/0/0\x07\x1bP>|", 0, false},
+        {"nothing", "", 0, false},
+    };
+    for (const auto& c : cases) {
+        program_run run = terminal_run(folder);
+        run.arguments = {folder.file("test.pic"), "a", "1"};
+        run.environment = {"PLOVENT_DISPLAY=terminal", "TERM=xterm", "PLOVENT_CLOCK=real"};
+        bool answered = false;
+        std::string seen;
+        run.answer = [&](std::string_view piece) {
+            seen.append(piece);
+            if (answered || seen.find("\x1b[c") == std::string::npos) return std::string();
+            answered = true;
+            if (c.delay_ms) std::this_thread::sleep_for(std::chrono::milliseconds(c.delay_ms));
+            return c.answer;
+        };
+        program_result r = plovent_test::run_program(run);
+        ASSERT_FALSE(r.timed_out) << c.name;
+        EXPECT_TRUE(r.exited) << c.name;
+        EXPECT_EQ(r.exit_status, 0) << c.name << ": the loop count, not a key";
+        EXPECT_TRUE(answered) << c.name << ": the terminal was asked";
+        EXPECT_EQ(r.output.find(sixels) != std::string::npos, c.expect_sixels) << c.name;
+        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,34 +11,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "native/output_file.h"
+#include "temp_folder.h"
 
 namespace {
 
-struct scratch {
-    std::string path;
-    scratch()
-    {
-        char name[] = "/tmp/output_file_test.XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~scratch() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    std::set<std::string> names() const
-    {
-        std::set<std::string> out;
-        DIR* d = ::opendir(path.c_str());
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.insert(e->d_name);
-        ::closedir(d);
-        return out;
-    }
-};
+using plovent_test::temp_folder;
 
 std::string contents(const std::string& path)
 {
@@ -58,85 +39,85 @@ mode_t mode_of(const std::string& path)
 
 TEST(OutputFile, TakesTheNameOnlyWhenCommitted)
 {
-    scratch dir;
+    temp_folder dir;
     std::string reason;
-    auto out = native::output_file::open(dir / "new.bin", reason);
+    auto out = native::output_file::open(dir.file("new.bin"), reason);
     ASSERT_TRUE(out) << reason;
     EXPECT_FALSE(out->direct());
     EXPECT_TRUE(out->write("hello "));
     EXPECT_TRUE(out->write("world"));
-    std::set<std::string> during = dir.names();
+    std::vector<std::string> during = dir.names();
     ASSERT_EQ(during.size(), 1u);
     EXPECT_EQ(during.begin()->rfind(".new.bin.", 0), 0u) << *during.begin();
     ASSERT_TRUE(out->commit(reason)) << reason;
-    EXPECT_EQ(dir.names(), std::set<std::string>{"new.bin"});
-    EXPECT_EQ(contents(dir / "new.bin"), "hello world");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"new.bin"});
+    EXPECT_EQ(contents(dir.file("new.bin")), "hello world");
 
     // Abandoned: the name keeps what it had, and the temporary goes.
-    out = native::output_file::open(dir / "new.bin", reason);
+    out = native::output_file::open(dir.file("new.bin"), reason);
     ASSERT_TRUE(out);
     out->write("half");
     out.reset();
-    EXPECT_EQ(dir.names(), std::set<std::string>{"new.bin"});
-    EXPECT_EQ(contents(dir / "new.bin"), "hello world");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"new.bin"});
+    EXPECT_EQ(contents(dir.file("new.bin")), "hello world");
 }
 
 TEST(OutputFile, ANewFileGetsTheUmaskAndAnExistingOneKeepsItsMode)
 {
-    scratch dir;
+    temp_folder dir;
     mode_t old_mask = ::umask(027);
     std::string reason;
-    ASSERT_TRUE(native::write_whole_file(dir / "fresh", "x", reason)) << reason;
-    EXPECT_EQ(mode_of(dir / "fresh") & 0777, 0640u);
+    ASSERT_TRUE(native::write_whole_file(dir.file("fresh"), "x", reason)) << reason;
+    EXPECT_EQ(mode_of(dir.file("fresh")) & 0777, 0640u);
     ::umask(old_mask);
 
-    ::chmod((dir / "fresh").c_str(), 0600);
-    ASSERT_TRUE(native::write_whole_file(dir / "fresh", "y", reason)) << reason;
-    EXPECT_EQ(mode_of(dir / "fresh") & 0777, 0600u);
-    EXPECT_EQ(contents(dir / "fresh"), "y");
+    ::chmod((dir.file("fresh")).c_str(), 0600);
+    ASSERT_TRUE(native::write_whole_file(dir.file("fresh"), "y", reason)) << reason;
+    EXPECT_EQ(mode_of(dir.file("fresh")) & 0777, 0600u);
+    EXPECT_EQ(contents(dir.file("fresh")), "y");
 }
 
 TEST(OutputFile, ALinkIsFollowedToTheFileItNamesAndStaysALink)
 {
-    scratch dir;
+    temp_folder dir;
     std::string reason;
-    ASSERT_TRUE(native::write_whole_file(dir / "real", "old", reason));
-    ASSERT_EQ(::symlink("real", (dir / "link").c_str()), 0);
-    ASSERT_TRUE(native::write_whole_file(dir / "link", "new", reason)) << reason;
-    EXPECT_TRUE(S_ISLNK(mode_of(dir / "link")));
-    EXPECT_EQ(contents(dir / "real"), "new");
-    EXPECT_EQ(dir.names(), (std::set<std::string>{"link", "real"}));
+    ASSERT_TRUE(native::write_whole_file(dir.file("real"), "old", reason));
+    ASSERT_EQ(::symlink("real", (dir.file("link")).c_str()), 0);
+    ASSERT_TRUE(native::write_whole_file(dir.file("link"), "new", reason)) << reason;
+    EXPECT_TRUE(S_ISLNK(mode_of(dir.file("link"))));
+    EXPECT_EQ(contents(dir.file("real")), "new");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"link", "real"}));
 }
 
 // Names that are refused, each leaving the folder as it was.
 TEST(OutputFile, RefusesWhatItMustNotReplace)
 {
-    scratch dir;
-    ::mkdir((dir / "folder").c_str(), 0755);
-    ::symlink("missing", (dir / "dangling").c_str());
+    temp_folder dir;
+    ::mkdir((dir.file("folder")).c_str(), 0755);
+    ::symlink("missing", (dir.file("dangling")).c_str());
     struct {
         std::string path;
         std::string reason;
     } cases[] = {
         {"", "the file name is empty"},
-        {dir / "folder", "it is a folder"},
-        {dir / "folder/", "it is a folder"},
-        {dir / "dangling", "it is a symbolic link to nothing"},
-        {dir / "no/such/folder/x", "No such file or directory"},
-        {dir / "gone/", "it names no file"},
+        {dir.file("folder"), "it is a folder"},
+        {dir.file("folder/"), "it is a folder"},
+        {dir.file("dangling"), "it is a symbolic link to nothing"},
+        {dir.file("no/such/folder/x"), "No such file or directory"},
+        {dir.file("gone/"), "it names no file"},
     };
     for (const auto& c : cases) {
         std::string reason;
         EXPECT_FALSE(native::output_file::open(c.path, reason)) << c.path;
         EXPECT_EQ(reason, c.reason) << c.path;
     }
-    EXPECT_EQ(dir.names(), (std::set<std::string>{"dangling", "folder"}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"dangling", "folder"}));
 }
 
 // A device or FIFO is written into and stays what it is.
 TEST(OutputFile, DevicesAndFifosAreWrittenIntoAndNeverReplaced)
 {
-    scratch dir;
+    temp_folder dir;
     std::string reason;
     ASSERT_TRUE(native::write_whole_file("/dev/null", "nothing", reason)) << reason;
     EXPECT_TRUE(S_ISCHR(mode_of("/dev/null")));
@@ -146,7 +127,7 @@ TEST(OutputFile, DevicesAndFifosAreWrittenIntoAndNeverReplaced)
     EXPECT_EQ(reason, "No space left on device");
     EXPECT_TRUE(S_ISCHR(mode_of("/dev/full")));
 
-    std::string fifo = dir / "fifo";
+    std::string fifo = dir.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string read_back;
     std::thread reader([&] { read_back = contents(fifo); });
@@ -154,20 +135,20 @@ TEST(OutputFile, DevicesAndFifosAreWrittenIntoAndNeverReplaced)
     reader.join();
     EXPECT_EQ(read_back, "through the pipe");
     EXPECT_TRUE(S_ISFIFO(mode_of(fifo)));
-    EXPECT_EQ(dir.names(), std::set<std::string>{"fifo"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"fifo"});
 }
 
 // As root, a character device of our own making: it must stay a device.
 TEST(OutputFile, ADeviceNodeMadeHereStaysADevice)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
-    scratch dir;
-    std::string node = dir / "null";
+    temp_folder dir;
+    std::string node = dir.file("null");
     ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
     std::string reason;
     EXPECT_TRUE(native::write_whole_file(node, "x", reason)) << reason;
     EXPECT_TRUE(S_ISCHR(mode_of(node)));
-    EXPECT_EQ(dir.names(), std::set<std::string>{"null"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"null"});
 }
 
 // A fatal signal while the file is being written takes the temporary with
@@ -175,13 +156,13 @@ TEST(OutputFile, ADeviceNodeMadeHereStaysADevice)
 TEST(OutputFile, AFatalSignalRemovesTheTemporary)
 {
     for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
-        scratch dir;
+        temp_folder dir;
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::signal(sig, SIG_DFL);
             std::string reason;
-            auto out = native::output_file::open(dir / "cut.gif", reason);
+            auto out = native::output_file::open(dir.file("cut.gif"), reason);
             out->write("GIF89a");
             ::raise(sig);
             ::_exit(99);

@@ -95,6 +95,18 @@ TEST(AnimatedGif, AStartOrStepForTwelveImagesIsRefused) {
     EXPECT_NE(r.err.find("--start and --step pick frames of one animated GIF"), std::string::npos) << r.err;
 }
 
+TEST(AnimatedGif, ADamagedTailAfterTheFramesTakenEndsOnlyTheCount) {
+    temp_folder dir;
+    write_animated_gif(dir.file("in.gif"), 14, 16, 15, [](int k, int, int) { return grey_of_index(2 * k + 1); });
+    bytes gif = read_file(dir.file("in.gif"));
+    gif.resize(gif.size() - 40);  // into the last frame's pixels
+    write_file(dir.file("cut.gif"), gif);
+    const run_result r = run_pack({dir.file("cut.gif"), "-o", dir.file("out.pic")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "plovent-pack: " + dir.file("cut.gif") + ": 13 frames; took frames 0 to 11\n");
+    EXPECT_EQ(read_file(dir.file("out.pic")).size(), frame_size * 12);
+}
+
 TEST(AnimatedGif, WithFewerThanTwelveFramesIsRefused) {
     temp_folder dir;
     write_animated_gif(dir.file("short.gif"), 11, 32, 30, [](int k, int, int) { return grey_of_index(k); });

@@ -15,6 +15,8 @@ struct good_case {
     std::vector<std::string> images;
     std::string output, picture, directory;
     dither_method dither;
+    pack::pixel_shape pixels = pack::pixel_shape::tall;
+    long long start = 0, step = 1;
 };
 
 TEST(CommandLine, ReadsEachForm) {
@@ -28,6 +30,11 @@ TEST(CommandLine, ReadsEachForm) {
         {{"--unpack", "p.pic", "out"}, action::unpack, {}, "", "p.pic", "out", dither_method::none},
         {{"a.png", "--help", "--bogus"}, action::show_help, {}, "", "", "", dither_method::none},
         {{"--version"}, action::show_version, {}, "", "", "", dither_method::none},
+        {{"a.png", "-o", "x.pic", "--pixels", "square"}, action::pack_images, {"a.png"}, "x.pic", "", "", dither_method::none,
+         pack::pixel_shape::square},
+        {{"a.gif", "-o", "x.pic", "--pixels=tall", "--start=3", "--step", "100000000"}, action::pack_images, {"a.gif"},
+         "x.pic", "", "", dither_method::none, pack::pixel_shape::tall, 3, 100000000},
+        {{"--info", "p.pic"}, action::describe, {}, "", "p.pic", "", dither_method::none},
     };
     for (const good_case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -38,6 +45,9 @@ TEST(CommandLine, ReadsEachForm) {
         EXPECT_EQ(got.picture, c.picture);
         EXPECT_EQ(got.directory, c.directory);
         EXPECT_EQ(got.dither, c.dither);
+        EXPECT_EQ(got.pixels, c.pixels);
+        EXPECT_EQ(got.frames.start, c.start);
+        EXPECT_EQ(got.frames.step, c.step);
     }
 }
 
@@ -57,6 +67,19 @@ TEST(CommandLine, RefusesWhatMakesNoSense) {
         {"--unpack", "p.pic", "dir", "more"},
         {"--unpack", "p.pic", "dir", "-o", "x"},
         {"--demo", "d.pic", "--unpack", "p.pic", "dir"},
+        {"a.png", "-o", "x", "--pixels", "round"},
+        {"a.gif", "-o", "x", "--start", "-1"},
+        {"a.gif", "-o", "x", "--start", "1e3"},
+        {"a.gif", "-o", "x", "--start", ""},
+        {"a.gif", "-o", "x", "--step", "0"},
+        {"a.gif", "-o", "x", "--step", "100000001"},                 // twelve steps would not fit an int
+        {"a.gif", "-o", "x", "--step", "99999999999999999999999"},
+        {"--info"},
+        {"--info", "a.pic", "b.pic"},
+        {"--info", "a.pic", "-o", "x"},
+        {"--info", "a.pic", "--pixels", "square"},
+        {"--demo", "d.pic", "--step", "2"},
+        {"--info", "a.pic", "--unpack", "p.pic", "dir"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));

@@ -15,24 +15,13 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
-from dosbox_harness import Session, skip_unless  # noqa: E402
+from dosbox_harness import Checks, Session, skip_unless  # noqa: E402
 
 DOS_FILES = ["PLOVENT.COM", "DEMO.PIC", "README.TXT"]
 CAPTION_LINES = b"      FAST                SLOW\r\nPlovent Quirasette\r\n"
 
 
-class Check:
-    def __init__(self, options):
-        self.options = options
-        self.failures = []
-
-    def expect(self, condition, message):
-        if not condition:
-            self.failures.append(message)
-
-    def expect_equal(self, actual, expected, what):
-        self.expect(actual == expected, "%s: got %r, expected %r" % (what, actual, expected))
-
+class Check(Checks):
     def built(self, *path):
         return os.path.join(self.options.build, *path)
 
@@ -179,11 +168,7 @@ def main():
     options = parser.parse_args()
     check = Check(options)
     CHECKS[options.check](check)
-    if check.failures:
-        print("\n".join("FAIL: " + f for f in check.failures))
-        return 1
-    print("ok")
-    return 0
+    return check.report()
 
 
 if __name__ == "__main__":

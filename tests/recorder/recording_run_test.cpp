@@ -32,9 +32,14 @@ program_result run_plovent(const std::vector<std::string>& args, const std::vect
     return r;
 }
 
-// Frames that tell themselves apart, all in the grey levels 0 to 63, so
-// each is seen through the program's own palette.
-std::string grey_picture() { return make_picture(picture_bytes, grey_levels); }
+// Each run plays the test picture in the grey levels 0 to 63, so that each
+// frame is seen through the program's own palette, from a folder of its own.
+class RecordingRun : public testing::Test {
+protected:
+    void SetUp() override { write_picture(picture, grey_levels); }
+    temp_folder folder;
+    const std::string picture = folder.file("torus.pic");
+};
 
 // The colours of the pixels that are not black on pixel rows top to top + 7.
 std::set<std::array<std::uint8_t, 3>> text_colours(const rgb_screen& shown, int top, int left, int right)
@@ -48,11 +53,8 @@ std::set<std::array<std::uint8_t, 3>> text_colours(const rgb_screen& shown, int 
     return out;
 }
 
-TEST(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
+TEST_F(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
 {
-    temp_folder folder;
-    std::string picture = folder.file("torus.pic");
-    write_file(picture, grey_picture());
     std::string gif_path = folder.file("run.gif");
 
     program_result run = run_plovent({picture, "a", "2", "Hello"},
@@ -92,11 +94,8 @@ TEST(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"run.gif", "torus.pic"}));
 }
 
-TEST(RecordingRun, AnUnwritableRecordingEndsTheProgramBeforeItStarts)
+TEST_F(RecordingRun, AnUnwritableRecordingEndsTheProgramBeforeItStarts)
 {
-    temp_folder folder;
-    std::string picture = folder.file("torus.pic");
-    write_file(picture, grey_picture());
     std::string gif_path = folder.file("missing/run.gif");
 
     program_result run = run_plovent({picture, "a", "1"}, {"PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path}, false);
@@ -105,16 +104,13 @@ TEST(RecordingRun, AnUnwritableRecordingEndsTheProgramBeforeItStarts)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"torus.pic"});
 }
 
-TEST(RecordingRun, ARunEndedByASignalLeavesAFinishedGifOrNone)
+TEST_F(RecordingRun, ARunEndedByASignalLeavesAFinishedGifOrNone)
 {
     // On the real clock the program sleeps through most of each step, so the
     // signal nearly always finds the recorder between frames: the GIF is
     // finished up to the last tick seen. Should it come in the middle of a
     // frame, the file is thrown away. Never a broken GIF, never a stray
     // temporary file.
-    temp_folder folder;
-    std::string picture = folder.file("torus.pic");
-    write_file(picture, grey_picture());
     std::string gif_path = folder.file("cut.gif");
 
     program_result run = run_plovent({picture}, {"PLOVENT_DISPLAY=none", "PLOVENT_RECORD=" + gif_path}, true, 600);
@@ -131,13 +127,10 @@ TEST(RecordingRun, ARunEndedByASignalLeavesAFinishedGifOrNone)
     }
 }
 
-TEST(RecordingRun, AtTheScreensShapeEachPixelIsRepeatedToTheSize)
+TEST_F(RecordingRun, AtTheScreensShapeEachPixelIsRepeatedToTheSize)
 {
     // 640 x 480: columns doubled, rows two or three times (twelve for every
     // five), so the recording looks like the 4:3 screen.
-    temp_folder folder;
-    std::string picture = folder.file("torus.pic");
-    write_file(picture, grey_picture());
     std::string gif_path = folder.file("run.gif");
     program_result run = run_plovent({picture, "a", "1", "Hello"},
                                      {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path,
@@ -174,14 +167,11 @@ TEST(RecordingRun, AtTheScreensShapeEachPixelIsRepeatedToTheSize)
     EXPECT_FALSE(any_red_in_rows(0, 288));
 }
 
-TEST(RecordingRun, WithStandardOutputAsTheConsoleAScriptsRecordingHasItsCaptions)
+TEST_F(RecordingRun, WithStandardOutputAsTheConsoleAScriptsRecordingHasItsCaptions)
 {
     // From a script standard output is a file, and it takes the captions as
     // on DOS; PLOVENT_STDOUT=console draws them on the screen instead and
     // leaves the file alone.
-    temp_folder folder;
-    std::string picture = folder.file("torus.pic");
-    write_file(picture, grey_picture());
     struct console_case {
         const char* setting;
         bool captions_drawn;
@@ -207,13 +197,10 @@ TEST(RecordingRun, WithStandardOutputAsTheConsoleAScriptsRecordingHasItsCaptions
     }
 }
 
-TEST(RecordingRun, ARecordingThatFailsEndsTheRunWithTheErrorStatus)
+TEST_F(RecordingRun, ARecordingThatFailsEndsTheRunWithTheErrorStatus)
 {
     // The disk fills up while recording: the message as ever, no file, and
     // status 3 where the program itself ended with 0.
-    temp_folder folder;
-    std::string picture = folder.file("torus.pic");
-    write_file(picture, grey_picture());
     std::string gif_path = folder.file("full.gif");
     program_result r = run_program({.arguments = {picture, "a", "2"},
                                     .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual",

@@ -93,13 +93,13 @@ std::vector<std::string> environment_for(const program_run& run)
     return env;
 }
 
-// Appends what can be read now; false at the end of the stream (or EIO
+// Hands on what can be read now; false at the end of the stream (or EIO
 // from a terminal nobody holds open any more).
-bool read_some(int fd, std::string& into)
+bool read_some(int fd, const std::function<void(std::string_view)>& take)
 {
     char buf[65536];
     ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) into.append(buf, static_cast<std::size_t>(n));
+    if (n > 0) take(std::string_view(buf, static_cast<std::size_t>(n)));
     return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
 }
 
@@ -143,6 +143,8 @@ program_result run_program(const program_run& run)
         winsize ws{};
         ws.ws_col = static_cast<unsigned short>(run.columns);
         ws.ws_row = static_cast<unsigned short>(run.rows);
+        ws.ws_xpixel = static_cast<unsigned short>(run.columns * run.cell_width);
+        ws.ws_ypixel = static_cast<unsigned short>(run.rows * run.cell_height);
         termios t = usual_terminal();
         if (::openpty(&master, &slave, nullptr, &t, &ws) != 0) return result;
         ::fcntl(master, F_SETFD, FD_CLOEXEC);
@@ -184,11 +186,22 @@ program_result run_program(const program_run& run)
         if (!in_terminal) input = -1;
     };
 
+    const std::function<void(std::string_view)> take_output = [&](std::string_view piece) {
+        if (run.keep_output) result.output.append(piece);
+        if (run.on_output) run.on_output(piece);
+        if (in_terminal && run.answer) {
+            std::string reply = run.answer(piece);
+            if (!reply.empty()) (void)!::write(master, reply.data(), reply.size());
+        }
+    };
+    const std::function<void(std::string_view)> take_error = [&](std::string_view piece) {
+        result.error.append(piece);
+    };
+
     std::vector<bool> done_steps(run.steps.size(), false);
     bool shown = false;
     clock_type::time_point shown_at;
     int status = 0;
-    struct rusage usage {};
     bool ended = false;
     const auto deadline = start + run.time_limit;
     while (!ended) {
@@ -196,11 +209,11 @@ program_result run_program(const program_run& run)
         pollfd fds[3] = {{output, POLLIN, 0}, {errors, POLLIN, 0}, {-1, POLLOUT, 0}};
         if (!in_terminal && input >= 0 && !pending.empty()) fds[2].fd = input;
         if (::poll(fds, 3, 5) > 0) {
-            if (fds[0].revents && !read_some(output, result.output) && !in_terminal) {
+            if (fds[0].revents && !read_some(output, take_output) && !in_terminal) {
                 ::close(output);
                 output = -1;
             }
-            if (fds[1].revents && !read_some(errors, result.error)) {
+            if (fds[1].revents && !read_some(errors, take_error)) {
                 ::close(errors);
                 errors = -1;
             }
@@ -235,12 +248,13 @@ program_result run_program(const program_run& run)
                 else close_when_written = true;
             }
             if (step.signal) ::kill(child, step.signal);
+            if (step.action) step.action(child, input);
         }
-        if (::wait4(child, &status, WNOHANG, &usage) == child) ended = true;
+        if (::wait4(child, &status, WNOHANG, &result.usage) == child) ended = true;
         if (!ended && clock_type::now() > deadline) {
             result.timed_out = true;
             ::kill(child, SIGKILL);
-            ::wait4(child, &status, 0, &usage);
+            ::wait4(child, &status, 0, &result.usage);
             ended = true;
         }
     }
@@ -252,10 +266,9 @@ program_result run_program(const program_run& run)
     }
     for (int fd : {output, errors}) {
         if (fd < 0) continue;
-        std::string& into = fd == errors ? result.error : result.output;
         for (;;) {
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0 || !read_some(fd, into)) break;
+            if (::poll(&p, 1, 20) <= 0 || !read_some(fd, fd == errors ? take_error : take_output)) break;
         }
     }
     if (in_terminal) {
@@ -264,7 +277,7 @@ program_result run_program(const program_run& run)
         for (int fd : {input, output, errors})
             if (fd >= 0) ::close(fd);
     }
-    result.peak_kib = usage.ru_maxrss;
+    result.peak_kib = result.usage.ru_maxrss;
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exit_status = WEXITSTATUS(status);

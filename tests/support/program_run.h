@@ -8,12 +8,14 @@
 //                                   .environment = {"PLOVENT_CLOCK=virtual"}});
 //   EXPECT_EQ(r.status(), 0) << r.summary();
 #pragma once
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plovent_test {
@@ -26,13 +28,15 @@ enum class connection { pipes, terminal };
 
 // Something done to the running program `at` after its start, or after its
 // screen was first shown: bytes typed (into its terminal, or written to its
-// standard input pipe), its standard input closed, or a signal sent.
+// standard input pipe), its standard input closed, a signal sent, or an
+// action of the test's own (given the process id and the input descriptor).
 struct run_step {
     std::chrono::milliseconds at{0};
     bool after_shown = false;
     std::string typed;
     bool close_input = false;
     int signal = 0;
+    std::function<void(pid_t, int input)> action;
 };
 
 run_step type_at(std::chrono::milliseconds at, std::string bytes);
@@ -52,7 +56,8 @@ struct program_run {
     // a name given here replaces the default, "NAME" alone removes it.
     std::vector<std::string> environment;
     connection connect = connection::pipes;
-    int columns = 80, rows = 25;  // of the terminal
+    int columns = 80, rows = 25;          // of the terminal
+    int cell_width = 0, cell_height = 0;  // its cells in pixels, when it says
     // With pipes: written to standard input from the start; the pipe is
     // then closed, unless keep_input_open (a step closes it, or the end).
     std::string standard_input;
@@ -66,6 +71,14 @@ struct program_run {
     // Bytes a file of the program's may grow to (0: no limit); a write past
     // it fails with EFBIG, as on a full disk.
     long file_size_limit = 0;
+    // Each piece of output as it arrives; without keep_output, the result
+    // holds none of it (for long runs that write much).
+    std::function<void(std::string_view piece)> on_output;
+    bool keep_output = true;
+    // In a terminal, the terminal's side of a conversation: called with each
+    // piece of output; what it returns is sent back, as a terminal answering
+    // a query does.
+    std::function<std::string(std::string_view piece)> answer;
 };
 
 struct program_result {
@@ -77,6 +90,7 @@ struct program_result {
     std::string error;          // standard error, with pipes
     termios before{}, after{};  // the terminal's settings, in a terminal
     double seconds_to_first_screen = -1;
+    rusage usage{};     // the program's CPU time and peak memory
     long peak_kib = 0;  // the largest resident size the program reached
 
     // As a shell reports it: the exit status, or 128 + the signal.

@@ -16,6 +16,7 @@ const char usage_text[] =
     "\n"
     "  IMAGE...          twelve PNG, GIF or JPEG images, one a frame, in order;\n"
     "                    or one animated GIF, whose first twelve frames are used\n"
+    "                    (or those --start and --step pick)\n"
     "  -o, --output OUT  the picture file to write\n"
     "  --dither METHOD   none (nearest level, the default), ordered (8 x 8\n"
     "                    Bayer) or fs (Floyd-Steinberg)\n"

@@ -58,31 +58,39 @@ public:
 
     int compose(int last_needed, const std::function<void(int, const rgba_image&)>& take) {
         int frames = 0;
-        GraphicsControlBlock control = no_control();
-        for (;;) {
-            GifRecordType record;
-            if (DGifGetRecordType(gif_.get(), &record) == GIF_ERROR) {
-                // A file cut short after a whole frame has lost only its
-                // trailer: the frames before are kept, as viewers keep them.
-                if (frames > 0 && gif_->Error == D_GIF_ERR_READ_FAILED) return frames;
-                fail(gif_->Error);
-            }
-            switch (record) {
-            case IMAGE_DESC_RECORD_TYPE:
-                if (DGifGetImageDesc(gif_.get()) == GIF_ERROR) fail(gif_->Error);
-                if (frames <= last_needed) {
-                    draw_frame(control);
-                    take(frames, canvas_);
-                } else if (!skip_pixels()) {
-                    return frames;  // only counting now: a damaged tail ends the count
+        try {
+            GraphicsControlBlock control = no_control();
+            for (;;) {
+                GifRecordType record;
+                if (DGifGetRecordType(gif_.get(), &record) == GIF_ERROR) {
+                    // A file cut short after a whole frame has lost only its
+                    // trailer: the frames before are kept, as viewers keep them.
+                    if (frames > 0 && gif_->Error == D_GIF_ERR_READ_FAILED) return frames;
+                    fail(gif_->Error);
                 }
-                ++frames;
-                control = no_control();
-                break;
-            case EXTENSION_RECORD_TYPE: read_extension(control); break;
-            case TERMINATE_RECORD_TYPE: return frames;
-            default: break;
+                switch (record) {
+                case IMAGE_DESC_RECORD_TYPE:
+                    if (DGifGetImageDesc(gif_.get()) == GIF_ERROR) fail(gif_->Error);
+                    forget_saved_images();
+                    if (frames <= last_needed) {
+                        draw_frame(control);
+                        take(frames, canvas_);
+                    } else {
+                        skip_pixels();
+                    }
+                    ++frames;
+                    control = no_control();
+                    break;
+                case EXTENSION_RECORD_TYPE: read_extension(control); break;
+                case TERMINATE_RECORD_TYPE: return frames;
+                default: break;
+                }
             }
+        } catch (const failure&) {
+            // Once every frame needed is drawn the rest are only counted: a
+            // damaged tail ends the count instead of the whole run.
+            if (frames > last_needed) return frames;
+            throw;
         }
     }
 
@@ -105,14 +113,22 @@ private:
         }
     }
 
-    bool skip_pixels() {
+    // giflib keeps a record of every frame it has read, for reading a whole
+    // file at once; read a frame at a time, the records only pile up (a GIF
+    // of a million one-pixel frames would keep a million). Each is dropped
+    // as soon as it is made.
+    void forget_saved_images() {
+        GifFreeSavedImages(gif_.get());
+        gif_->ImageCount = 0;
+    }
+
+    void skip_pixels() {
         int code_size = 0;
         GifByteType* block = nullptr;
-        if (DGifGetCode(gif_.get(), &code_size, &block) == GIF_ERROR) return false;
+        if (DGifGetCode(gif_.get(), &code_size, &block) == GIF_ERROR) fail(gif_->Error);
         while (block) {
-            if (DGifGetCodeNext(gif_.get(), &block) == GIF_ERROR) return false;
+            if (DGifGetCodeNext(gif_.get(), &block) == GIF_ERROR) fail(gif_->Error);
         }
-        return true;
     }
 
     // Undoes what the frame before asked to be undone once it had been shown.
@@ -150,7 +166,7 @@ private:
 
         const int width = std::max(desc.Width, 0), height = std::max(desc.Height, 0);
         if (width == 0 || height == 0) {
-            if (!skip_pixels()) fail(gif_->Error);
+            skip_pixels();
             return;
         }
         row_.resize(std::size_t(width));

@@ -12,21 +12,25 @@ int split_command_tail(const char* tail, uint16_t length, char* buffer, uint16_t
         while (!at_end(i) && (tail[i] == ' ' || tail[i] == '\t')) ++i;
         if (at_end(i)) break;
 
-        // Every argument written takes at least one byte and its 0; an
-        // argument that would not fit, or one past max_args, is dropped.
-        char* start = buffer + out;
+        // An argument is kept only whole, with its 0, inside the buffer;
+        // one that would not fit, or one past max_args, is dropped and its
+        // room given back.
+        uint16_t start = out;
         bool quoting = false;
-        bool keep = count < max_args;
+        bool fits = true;
+        auto put = [&](char c) {
+            if (out + 1 < capacity) buffer[out++] = c;
+            else fits = false;
+        };
         while (!at_end(i) && (quoting || (tail[i] != ' ' && tail[i] != '\t'))) {
             if (tail[i] == '\\') {
                 uint16_t run = 0;
                 while (!at_end(i) && tail[i] == '\\') { ++run; ++i; }
                 bool before_quote = !at_end(i) && tail[i] == '"';
                 uint16_t backslashes = before_quote ? (uint16_t)(run / 2) : run;
-                for (uint16_t b = 0; b < backslashes; ++b)
-                    if (out + 1 < capacity) buffer[out++] = '\\';
+                for (uint16_t b = 0; b < backslashes; ++b) put('\\');
                 if (before_quote && run % 2 == 1) {
-                    if (out + 1 < capacity) buffer[out++] = '"';
+                    put('"');
                     ++i;
                 }
                 continue;
@@ -36,11 +40,15 @@ int split_command_tail(const char* tail, uint16_t length, char* buffer, uint16_t
                 ++i;
                 continue;
             }
-            if (out + 1 < capacity) buffer[out++] = tail[i];
+            put(tail[i]);
             ++i;
         }
-        if (out < capacity) buffer[out++] = 0;
-        if (keep) args[count++] = start;
+        if (fits && out < capacity && count < max_args) {
+            buffer[out++] = 0;
+            args[count++] = buffer + start;
+        } else {
+            out = start;
+        }
     }
     return count;
 }

@@ -9,6 +9,8 @@
 // acts, 2n+1 give n backslashes and a literal quote; other backslashes are
 // ordinary. The arguments are written, each with a terminating 0, into
 // buffer (capacity bytes; length + 1 is always enough) and pointers to them
-// into args (at most max_args). Returns the number of arguments.
+// into args (at most max_args). An argument that does not fit whole in what
+// is left of buffer is dropped, so every pointer handed back is to a whole
+// argument inside buffer. Returns the number of arguments.
 int split_command_tail(const char* tail, uint16_t length, char* buffer, uint16_t capacity,
                        char** args, int max_args);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "control/program.h"
-#include "platform/virtual_pc/text/cp437.h"
 #include "platform/virtual_pc/machine/machine.h"
+#include "platform/virtual_pc/program/dos_arguments.h"
 #include "platform/virtual_pc/recorder/gif_recorder.h"
 #include "platform/web/canvas_display.h"
 #include "platform/web/page_keys.h"
@@ -49,14 +49,8 @@ int main(int argc, char** argv)
     setup.key_sources.push_back(virtual_pc::make_page_keys());
     setup.exit = end_run;
 
-    // The program sees its arguments as a DOS program does, in CP437; the
-    // picture name stays as given, since it names one of the page's files.
-    static std::vector<std::string> arguments;
-    static std::vector<char*> pointers;
-    for (int i = 0; i < argc; ++i) arguments.emplace_back(i >= 2 ? virtual_pc::utf8_to_cp437(argv[i]) : std::string(argv[i]));
-    for (auto& a : arguments) pointers.push_back(a.data());
-    pointers.push_back(nullptr);
+    char** dos_argv = virtual_pc::dos_arguments(argc, argv);
 
     virtual_pc::start_machine(std::move(setup));
-    program_main(argc, pointers.data());
+    program_main(argc, dos_argv);
 }

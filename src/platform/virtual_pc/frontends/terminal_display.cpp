@@ -1,5 +1,7 @@
 #include "platform/virtual_pc/frontends/terminal_display.h"
 
+#include <chafa.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 
@@ -21,16 +23,32 @@ constexpr std::string_view begin_update = "\x1b[?2026h";
 constexpr std::string_view end_update = "\x1b[?2026l";
 constexpr std::string_view clear_screen = "\x1b[0m\x1b[2J";
 constexpr std::string_view kitty_start = "\x1b_G";
+// XTSMGRAPHICS: 256 sixel colour registers, and back to the terminal's own
+// count.
+constexpr std::string_view raise_registers = "\x1b[?1;3;256S";
+constexpr std::string_view restore_registers = "\x1b[?1;2S";
+
+term_info_handle fallback_sequences()
+{
+    return term_info_handle(chafa_term_db_get_fallback_info(chafa_term_db_get_default()), chafa_term_info_unref);
+}
 
 }  // namespace
 
-terminal_display::terminal_display(int fd, terminal_choice choice, std::shared_ptr<terminal_key_reader> keys)
-    : fd_(fd), choice_(choice), keys_(std::move(keys))
+terminal_display::terminal_display(int fd, terminal_choice choice, std::shared_ptr<terminal_key_reader> keys,
+                                   term_info_handle sequences, std::function<terminal_choice()> choose,
+                                   std::function<terminal_choice()> choose_again)
+    : fd_(fd), choice_(choice), keys_(std::move(keys)), sequences_(sequences ? std::move(sequences) : fallback_sequences()),
+      choose_(std::move(choose)), choose_again_(std::move(choose_again))
 {
     native::set_signal_handler(SIGWINCH, on_resize);
 }
 
-terminal_display::~terminal_display() { shut_down(); }
+terminal_display::~terminal_display()
+{
+    stop_presenter();
+    shut_down();
+}
 
 terminal_size terminal_display::query_size() const
 {
@@ -50,9 +68,14 @@ void terminal_display::enter_graphics()
     if (graphics_) return;
     if (!terminal_session::claim(fd_, terminal_session::use::screen)) return;
     graphics_ = true;
+    if (choose_) {
+        choice_ = choose_();
+        choose_ = nullptr;  // decided once for the run
+    }
+    if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels) write_terminal(fd_, raise_registers);
     resized = 0;
     size_ = query_size();
-    renderer_ = std::make_unique<terminal_renderer>(choice_, size_);
+    renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
     cache_.clear();
     clear_first_ = false;  // entering the alternate screen cleared it
     for (int part = 0; part < picture_parts; ++part) {
@@ -62,23 +85,60 @@ void terminal_display::enter_graphics()
     }
     kitty_stored_.clear();
     if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
+    if (!last_) last_ = std::make_unique<screen_copy>();
+    if (!newest_) newest_ = std::make_unique<screen_copy>();
+    has_newest_ = has_last_ = redraw_ = stop_ = busy_ = held_ = false;
+    next_choice_.reset();
+    stopping_ = false;
+
+    // The thread takes no signal: they stay with the program's thread,
+    // whose handlers expect to run there.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    presenter_ = std::thread([this] { run_presenter(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void terminal_display::stop_presenter()
+{
+    if (!presenter_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    presenter_.join();
 }
 
 void terminal_display::leave_graphics()
 {
     if (!graphics_) return;
-    if (!kitty_stored_.empty() && !(keys_ && keys_->gone()))
-        write_terminal(fd_, "\x1b_Ga=d,d=A,q=2\x1b\\");  // free what the terminal stored for us
+    stop_presenter();
+    bool gone = keys_ && keys_->gone();
+    if (!kitty_stored_.empty() && !gone) write_terminal(fd_, "\x1b_Ga=d,d=A,q=2\x1b\\");  // free what the terminal stored for us
+    if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels && !gone) {
+        // Its answer is awaited, so that it is not left for the shell.
+        write_terminal(fd_, restore_registers);
+        if (keys_) {
+            keys_->ask(terminal_queries(false));
+            keys_->finish_query();
+        }
+    }
     kitty_stored_.clear();
     graphics_ = false;
     terminal_session::release();
     renderer_.reset();
     cache_.clear();
-    last_screen_.reset();
+    has_last_ = false;
 }
 
 void terminal_display::shut_down()
 {
+    // The fatal-signal path too: no waiting for the thread, which is told
+    // to write nothing more.
+    stopping_ = true;
+    if (keys_) keys_->discard_answers();
     graphics_ = false;
     terminal_session::release();
 }
@@ -86,13 +146,13 @@ void terminal_display::shut_down()
 void terminal_display::present(const screen_view& screen)
 {
     if (!graphics_) return;
-    if (!last_screen_) last_screen_.emplace();
-    last_screen_->assign(screen);
-    if (resized) {
-        redraw_if_resized();  // draws this screen, just kept
-        return;
+    {
+        std::lock_guard lock(mutex_);
+        newest_->assign(screen);
+        has_newest_ = true;
+        if (resized) redraw_ = true;
     }
-    show(screen);
+    wake_.notify_one();
 }
 
 void terminal_display::redraw_whole_screen()
@@ -104,15 +164,85 @@ void terminal_display::redraw_whole_screen()
 void terminal_display::redraw_if_resized()
 {
     if (!resized || !graphics_) return;
-    resized = 0;
-    terminal_size now = query_size();
-    if (!(now == size_)) {
-        size_ = now;
-        renderer_ = std::make_unique<terminal_renderer>(choice_, size_);
-        cache_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        redraw_ = true;
     }
-    clear_first_ = true;
-    if (last_screen_) show(last_screen_->view());
+    wake_.notify_one();
+}
+
+void terminal_display::rechoose()
+{
+    if (!graphics_ || !choose_again_) return;
+    terminal_choice c = choose_again_();
+    {
+        std::lock_guard lock(mutex_);
+        next_choice_ = c;
+    }
+    wake_.notify_one();
+}
+
+void terminal_display::hold_presenter(bool hold)
+{
+    std::unique_lock lock(mutex_);
+    held_ = hold;
+    if (hold) shown_.wait(lock, [this] { return !busy_; });
+    else wake_.notify_all();
+}
+
+void terminal_display::wait_until_shown()
+{
+    std::unique_lock lock(mutex_);
+    shown_.wait(lock, [this] { return !presenter_.joinable() || stop_ || (!has_newest_ && !redraw_ && !busy_); });
+}
+
+void terminal_display::run_presenter()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || (!held_ && (has_newest_ || redraw_ || next_choice_)); });
+        if (stop_) break;
+        std::optional<terminal_choice> next = next_choice_;
+        next_choice_.reset();
+        bool redraw = redraw_;
+        redraw_ = false;
+        if (has_newest_) {
+            std::swap(newest_, last_);  // the newest screen; older ones were never shown
+            has_newest_ = false;
+            has_last_ = true;
+        }
+        busy_ = true;
+        lock.unlock();
+        if (next && (next->pixels != choice_.pixels || next->colours != choice_.colours ||
+                     next->sixel_registers != choice_.sixel_registers || next->passthrough != choice_.passthrough)) {
+            if (choice_.pixels == terminal_pixels::kitty) {
+                frame_.clear();
+                forget_kitty_images();
+                send(frame_);
+            }
+            choice_ = *next;
+            if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels) write_terminal(fd_, raise_registers);
+            renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
+            cache_.clear();
+            clear_first_ = true;
+        }
+        if (redraw && resized) {
+            resized = 0;
+            terminal_size now = query_size();
+            if (!(now == size_)) {
+                size_ = now;
+                renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
+                cache_.clear();
+            }
+            clear_first_ = true;
+        }
+        if (has_last_) show(last_->view());
+        lock.lock();
+        busy_ = false;
+        shown_.notify_all();
+    }
+    busy_ = false;
+    shown_.notify_all();
 }
 
 void terminal_display::show(const screen_view& screen)
@@ -131,9 +261,9 @@ void terminal_display::show(const screen_view& screen)
         if (!clear_first_ && on_screen_[part] == key) continue;
         const rendered_part* picture = cache_.find(key);
         if (!picture) {
-            if (!converted) screen_to_rgba(screen, *pixels_);
+            if (!converted && renderer_->needs_rgba()) screen_to_rgba(screen, *pixels_);
             converted = true;
-            picture = &cache_.put(key, renderer_->render(part, *pixels_));
+            picture = &cache_.put(key, renderer_->render(part, screen, *pixels_));
             ++renders_;
         }
         append_part(part, key, *picture);
@@ -144,6 +274,12 @@ void terminal_display::show(const screen_view& screen)
     if (!changed) return;
     frame_ += end_update;
     send(frame_);
+}
+
+void terminal_display::append_kitty(std::string_view sequence)
+{
+    if (choice_.passthrough) frame_ += passed_through(sequence);
+    else frame_ += sequence;
 }
 
 void terminal_display::append_part(int part, std::uint64_t key, const rendered_part& picture)
@@ -168,8 +304,7 @@ void terminal_display::append_part(int part, std::uint64_t key, const rendered_p
     // is taken away first; its image stays stored. q=2: no replies.
     std::string_view p = picture.bytes;
     std::size_t at = p.find(kitty_start);
-    if (kitty_image_[part] != 0)
-        frame_ += "\x1b_Ga=d,d=i,i=" + std::to_string(kitty_image_[part]) + ",q=2\x1b\\";
+    if (kitty_image_[part] != 0) append_kitty("\x1b_Ga=d,d=i,i=" + std::to_string(kitty_image_[part]) + ",q=2\x1b\\");
     kitty_image_[part] = 0;
     if (at == std::string_view::npos) {
         frame_ += p;  // no image: black cells
@@ -180,23 +315,23 @@ void terminal_display::append_part(int part, std::uint64_t key, const rendered_p
     if (is_new) ++next_kitty_image_;
     int id = stored->second;
     kitty_image_[part] = id;
+    frame_ += p.substr(0, at);  // the cursor move that starts the rendering
     if (is_new) {
-        at += kitty_start.size();
-        frame_ += p.substr(0, at);
-        frame_ += "i=" + std::to_string(id) + ",q=2,";
-        frame_ += p.substr(at);
+        std::string image(p.substr(at, kitty_start.size()));
+        image += "i=" + std::to_string(id) + ",q=2,";
+        image += p.substr(at + kitty_start.size());
+        append_kitty(image);
     } else {
-        // The cursor move that starts the rendering, then a placement at
-        // the same size in cells.
-        frame_ += p.substr(0, at);
-        frame_ += "\x1b_Ga=p,i=" + std::to_string(id) + ",c=" + std::to_string(renderer_->layout().cells.width / picture_parts) +
-                  ",r=" + std::to_string(renderer_->layout().cells.height) + ",q=2\x1b\\";
+        // A placement at the same size in cells.
+        append_kitty("\x1b_Ga=p,i=" + std::to_string(id) + ",c=" +
+                     std::to_string(renderer_->layout().cells.width / picture_parts) +
+                     ",r=" + std::to_string(renderer_->layout().cells.height) + ",q=2\x1b\\");
     }
 }
 
 void terminal_display::forget_kitty_images()
 {
-    if (!kitty_stored_.empty()) frame_ += "\x1b_Ga=d,d=A,q=2\x1b\\";
+    if (!kitty_stored_.empty()) append_kitty("\x1b_Ga=d,d=A,q=2\x1b\\");
     kitty_stored_.clear();
     for (int& image : kitty_image_) image = 0;
     // What was on the screen went with the images: send every half again.
@@ -205,6 +340,7 @@ void terminal_display::forget_kitty_images()
 
 void terminal_display::send(std::string_view bytes)
 {
+    if (stopping_) return;
     if (write_terminal(fd_, bytes) == io_result::gone) {
         // The terminal is gone: the key poll raises the break to end the run.
         if (keys_) keys_->mark_gone();

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "platform/virtual_pc/frontends/frontends.h"
+#include "platform/virtual_pc/frontends/terminal_detection.h"
 #include "platform/virtual_pc/frontends/terminal_display.h"
 #include "platform/virtual_pc/frontends/terminal_session.h"
 
@@ -19,10 +20,15 @@ public:
 
     void poll(key_sink& sink) override
     {
-        if (!terminal_session::claimed()) return;
-        if (terminal_session::take_stop_and_continue()) screen_->redraw_whole_screen();
+        if (!screen_->in_graphics()) return;
+        if (terminal_session::stop_or_continue_pending()) {
+            screen_->hold_presenter(true);
+            if (terminal_session::take_stop_and_continue()) screen_->redraw_whole_screen();
+            screen_->hold_presenter(false);
+        }
         screen_->redraw_if_resized();
         reader_->poll(sink);
+        if (reader_->take_late_answers()) screen_->rechoose();
     }
 
 private:
@@ -59,9 +65,22 @@ front_end make_terminal_front_end(int console_fd, const settings& config, std::s
         error = "the terminal display needs a terminal";
         return {};
     }
-    terminal_choice choice = choose_terminal_output(read_terminal_identity(), forced);
+    terminal_detection detection = detect_terminal(config.terminal);
     auto reader = std::make_shared<terminal_key_reader>(console_fd);
-    auto screen = std::make_unique<terminal_display>(console_fd, choice, reader);
+    // Asked as the screen is first set up (the terminal raw by then), and
+    // answered at once by a terminal at hand. The Linux console shows
+    // sequences it does not know as text: it is asked only what every
+    // terminal answers.
+    bool graphics_queries = config.terminal.term.rfind("linux", 0) != 0;
+    auto choose = [reader, identity = detection.identity, forced, graphics_queries] {
+        reader->ask(terminal_queries(graphics_queries));
+        return choose_terminal_output(identity, reader->finish_query(), forced);
+    };
+    auto choose_again = [reader, identity = detection.identity, forced] {
+        return choose_terminal_output(identity, reader->answers(), forced);
+    };
+    auto screen = std::make_unique<terminal_display>(console_fd, terminal_choice{}, reader, detection.sequences, choose,
+                                                     choose_again);
     front_end out;
     out.keys = std::make_unique<terminal_screen_keys>(reader, screen.get());
     out.screen = std::move(screen);

@@ -9,6 +9,7 @@ void terminal_key_reader::poll(key_sink& sink)
     if (!gone_) {
         std::string bytes;
         io_result r = read_terminal(fd_, bytes);
+        if (query_.listening()) bytes = query_.filter(bytes);
         if (!bytes.empty()) {
             decoder_.feed(bytes);
             last_byte_ = clock::now();
@@ -25,6 +26,23 @@ void terminal_key_reader::poll(key_sink& sink)
         else sink.push_key(k.character, k.scan_code);
     }
     if (broke || gone_) sink.raise_break();
+}
+
+void terminal_key_reader::ask(std::string_view queries)
+{
+    query_.send(queries);
+}
+
+const terminal_answers& terminal_key_reader::finish_query()
+{
+    if (query_.open()) {
+        std::string keys = query_.wait();
+        if (!keys.empty()) {
+            decoder_.feed(keys);
+            last_byte_ = clock::now();
+        }
+    }
+    return query_.answers();
 }
 
 }  // namespace virtual_pc

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/virtual_pc/frontends/block_symbols.h"
+#include "platform/virtual_pc/frontends/sixel_image.h"
+
 namespace virtual_pc {
 
 namespace {
@@ -33,33 +36,19 @@ ChafaPixelMode pixel_mode_for(terminal_pixels pixels)
     return CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-// The terminal's sequences, with those the chosen output needs added where
-// the detected terminal lacks them: the colour sequences for symbols (the
-// colour count was decided from COLORTERM and terminfo, and a terminal the
-// database does not know would otherwise get no colours at all), and the
-// image sequences when an override asked for a pixel mode the database does
-// not know this terminal to have. They are borrowed from a terminal known
-// to have them.
-ChafaTermInfo* term_info_for(terminal_pixels pixels)
-{
-    gchar** env = g_get_environ();
-    ChafaTermDb* db = chafa_term_db_get_default();
-    ChafaTermInfo* info = chafa_term_db_detect(db, env);
-    g_strfreev(env);
-    const char* donor_env[3] = {"TERM=xterm-256color", "COLORTERM=truecolor", nullptr};
-    switch (pixels) {
-    case terminal_pixels::kitty: donor_env[0] = "TERM=xterm-kitty"; break;
-    case terminal_pixels::sixels: donor_env[0] = "TERM=mlterm"; break;
-    case terminal_pixels::iterm: donor_env[1] = "TERM_PROGRAM=iTerm.app"; break;
-    case terminal_pixels::symbols: break;
-    }
-    ChafaTermInfo* donor = chafa_term_db_detect(db, const_cast<gchar**>(donor_env));
-    chafa_term_info_supplement(info, donor);
-    chafa_term_info_unref(donor);
-    return info;
-}
-
 }  // namespace
+
+// Inside a DCS of tmux's own, every ESC doubled.
+std::string passed_through(std::string_view sequence)
+{
+    std::string out = "\x1bPtmux;";
+    for (char c : sequence) {
+        if (c == '\x1b') out += '\x1b';
+        out += c;
+    }
+    out += "\x1b\\";
+    return out;
+}
 
 terminal_layout layout_for(terminal_pixels pixels, const terminal_size& size)
 {
@@ -85,28 +74,29 @@ terminal_layout layout_for(terminal_pixels pixels, const terminal_size& size)
     return out;
 }
 
-terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size& size)
-    : choice_(choice), layout_(layout_for(choice.pixels, size))
+terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size& size, term_info_handle sequences)
+    : choice_(choice), layout_(layout_for(choice.pixels, size)), info_(std::move(sequences))
 {
-    chafa_set_n_threads(1);  // one thread: the program's own
-    info_ = term_info_for(choice.pixels);
+    chafa_set_n_threads(1);  // one thread: the presenter's own
+    own_sixels_ = choice.pixels == terminal_pixels::sixels && choice.sixel_registers >= 256;
+    if (own_sixels_) return;  // no canvas needed
+    if (choice.pixels == terminal_pixels::symbols) {
+        blocks_ = std::make_unique<block_symbols>(layout_.cells.width, layout_.cells.height, choice.colours);
+        return;
+    }
 
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_pixel_mode(config, pixel_mode_for(choice.pixels));
-    chafa_canvas_config_set_canvas_mode(config, canvas_mode_for(choice.colours));
+    ChafaCanvasMode canvas_mode = canvas_mode_for(choice.colours);
+    if (choice.pixels == terminal_pixels::sixels)  // a terminal with few registers: chafa picks them
+        canvas_mode = choice.sixel_registers <= 8 ? CHAFA_CANVAS_MODE_INDEXED_8 : CHAFA_CANVAS_MODE_INDEXED_16;
+    chafa_canvas_config_set_canvas_mode(config, canvas_mode);
     chafa_canvas_config_set_geometry(config, layout_.cells.width / picture_parts, layout_.cells.height);
     chafa_canvas_config_set_cell_geometry(config, layout_.cell_width, layout_.cell_height);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_ALL);
     chafa_canvas_config_set_work_factor(config, 0.2f);
-    if (choice.pixels == terminal_pixels::symbols) {
-        // Blocks and half blocks: the screen is flat colours and 8 x 8 text.
-        ChafaSymbolMap* symbols = chafa_symbol_map_new();
-        chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SPACE));
-        chafa_canvas_config_set_symbol_map(config, symbols);
-        chafa_symbol_map_unref(symbols);
-    }
     for (ChafaCanvas*& canvas : canvas_) canvas = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
 }
@@ -115,7 +105,6 @@ terminal_renderer::~terminal_renderer()
 {
     for (ChafaCanvas* canvas : canvas_)
         if (canvas) chafa_canvas_unref(canvas);
-    if (info_) chafa_term_info_unref(info_);
 }
 
 namespace {
@@ -132,7 +121,7 @@ bool all_black(int part, const rgba_screen& pixels)
 
 }  // namespace
 
-rendered_part terminal_renderer::render(int part, const rgba_screen& pixels)
+rendered_part terminal_renderer::render(int part, const screen_view& screen, const rgba_screen& pixels)
 {
     int left = layout_.cells.left + part * (layout_.cells.width / picture_parts);
     rendered_part out;
@@ -147,6 +136,38 @@ rendered_part terminal_renderer::render(int part, const rgba_screen& pixels)
         out.bytes += "\x1b[0m";
         out.piece_ends.push_back(out.bytes.size());
     };
+    if (own_sixels_) {
+        // Bands of cell rows, each its own image, so that a band that did
+        // not change is not sent again.
+        int picture_width = layout_.cells.width * layout_.cell_width;
+        int picture_height = layout_.cells.height * layout_.cell_height;
+        int half = layout_.cells.width / picture_parts * layout_.cell_width;
+        int band_rows = std::max(1, (layout_.cells.height + sixel_bands - 1) / sixel_bands);
+        std::string image;
+        for (int row = 0; row < layout_.cells.height; row += band_rows) {
+            int rows = std::min(band_rows, layout_.cells.height - row);
+            move_to(layout_.cells.top + row, left);
+            image.clear();
+            append_sixel_image(image, screen, picture_width, picture_height,
+                               {part * half, row * layout_.cell_height, (part + 1) * half, (row + rows) * layout_.cell_height});
+            out.bytes += choice_.passthrough ? passed_through(image) : image;
+            out.piece_ends.push_back(out.bytes.size());
+        }
+        return out;
+    }
+    if (blocks_) {
+        // Each row at its own place (raw mode has no newline translation, and
+        // a newline on the last row would scroll), starting and ending with
+        // colours reset, so that any row can be sent alone.
+        int columns = layout_.cells.width / picture_parts;
+        for (int row = 0; row < layout_.cells.height; ++row) {
+            move_to(layout_.cells.top + row, left);
+            out.bytes += "\x1b[0m";
+            blocks_->append_row(out.bytes, screen, row, part * columns, (part + 1) * columns);
+            end_piece();
+        }
+        return out;
+    }
     if (all_black(part, pixels)) {
         // The screen just after the switch to mode 13h: black cells, without
         // asking chafa, so the first screen is up at once (in every mode:
@@ -165,7 +186,7 @@ rendered_part terminal_renderer::render(int part, const rgba_screen& pixels)
     ChafaCanvas* canvas = canvas_[part];
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data() + part * part_screen_width * 4,
                                  part_screen_width, screen_height, screen_width * 4);
-    GString* printed = chafa_canvas_print(canvas, info_);
+    GString* printed = chafa_canvas_print(canvas, info_.get());
     std::string_view text(printed->str, printed->len);
     out.bytes.reserve(text.size() + 24 * static_cast<std::size_t>(layout_.cells.height));
     if (choice_.pixels == terminal_pixels::symbols) {
@@ -186,7 +207,9 @@ rendered_part terminal_renderer::render(int part, const rgba_screen& pixels)
         }
     } else {
         move_to(layout_.cells.top, left);
-        out.bytes.append(text);
+        // kitty's images are taken apart and wrapped by the display.
+        if (choice_.passthrough && choice_.pixels != terminal_pixels::kitty) out.bytes += passed_through(text);
+        else out.bytes.append(text);
         out.piece_ends.push_back(out.bytes.size());
     }
     g_string_free(printed, TRUE);

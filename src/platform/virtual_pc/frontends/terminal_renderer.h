@@ -2,6 +2,7 @@
 // libchafa: the canvas configuration for each output mode is made here, in
 // one place, from the output choice and the terminal's size.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,9 +10,13 @@
 #include "platform/virtual_pc/frontends/fit.h"
 #include "platform/virtual_pc/frontends/screen_pixels.h"
 #include "platform/virtual_pc/frontends/terminal_choice.h"
+#include "platform/virtual_pc/frontends/terminal_detection.h"
 
 typedef struct ChafaCanvas ChafaCanvas;
-typedef struct ChafaTermInfo ChafaTermInfo;
+
+namespace virtual_pc {
+class block_symbols;
+}
 
 namespace virtual_pc {
 
@@ -42,9 +47,17 @@ inline constexpr int part_screen_width = screen_width / picture_parts;
 // about 320 x 240 pixels (every screen column kept) to bound the bytes sent.
 terminal_layout layout_for(terminal_pixels pixels, const terminal_size& size);
 
+// Sixel halves are sent as this many bands of cell rows, each an image of
+// its own: a step that changes only the panel leaves the captions' bands.
+inline constexpr int sixel_bands = 8;
+
+// A sequence wrapped for tmux to pass on to the terminal it runs in.
+std::string passed_through(std::string_view sequence);
+
 // One half of the picture as the bytes that draw it, in pieces that can be
-// sent on their own: a row of cells each for symbols (each piece places
-// itself and leaves the colours reset), the whole image for pixel modes.
+// sent on their own, each placing itself: a row of cells each for symbols
+// (each leaving the colours reset), a band of rows each for sixels, the
+// whole image for kitty and iTerm2.
 struct rendered_part {
     std::string bytes;
     std::vector<std::size_t> piece_ends;  // end offset of each piece in bytes
@@ -58,14 +71,17 @@ struct rendered_part {
 
 class terminal_renderer {
 public:
-    terminal_renderer(terminal_choice choice, const terminal_size& size);
+    terminal_renderer(terminal_choice choice, const terminal_size& size, term_info_handle sequences);
     ~terminal_renderer();
     terminal_renderer(const terminal_renderer&) = delete;
     terminal_renderer& operator=(const terminal_renderer&) = delete;
 
     // The bytes that draw one half of the screen at its place: cursor
     // positioning and the picture, without synchronized-output brackets.
-    rendered_part render(int part, const rgba_screen& pixels);
+    // Sixels with a register for each DAC entry are made from video memory
+    // itself; every other output from the true-colour pixels.
+    rendered_part render(int part, const screen_view& screen, const rgba_screen& pixels);
+    bool needs_rgba() const { return !own_sixels_ && !blocks_; }
 
     const terminal_layout& layout() const { return layout_; }
     terminal_choice choice() const { return choice_; }
@@ -73,7 +89,9 @@ public:
 private:
     terminal_choice choice_;
     terminal_layout layout_;
-    ChafaTermInfo* info_ = nullptr;
+    term_info_handle info_;
+    bool own_sixels_ = false;
+    std::unique_ptr<block_symbols> blocks_;
     ChafaCanvas* canvas_[picture_parts] = {};
 };
 

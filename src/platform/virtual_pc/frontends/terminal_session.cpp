@@ -104,6 +104,8 @@ void release()
 
 bool claimed() { return is_claimed != 0; }
 
+bool stop_or_continue_pending() { return is_claimed && (stop_asked || continued); }
+
 bool take_stop_and_continue()
 {
     if (!is_claimed) return false;

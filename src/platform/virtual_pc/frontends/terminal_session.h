@@ -28,5 +28,8 @@ bool claimed();
 // takes the terminal again and returns true: the whole screen must be drawn
 // again.
 bool take_stop_and_continue();
+// Whether take_stop_and_continue() has something to do (a writer on
+// another thread is held first, so nothing is drawn on the shell's screen).
+bool stop_or_continue_pending();
 
 }  // namespace virtual_pc::terminal_session

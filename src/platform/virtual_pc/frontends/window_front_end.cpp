@@ -55,9 +55,9 @@ private:
 // SDL falls back to drawing into memory ("offscreen") when no windowing
 // system answers: the program would then run with nothing to be seen. That
 // counts as no window, unless SDL_VIDEODRIVER asked for it.
-bool shows_nothing(const char* driver)
+bool shows_nothing(const char* driver, const window_system& system)
 {
-    if (std::getenv("SDL_VIDEODRIVER")) return false;
+    if (system.driver_chosen) return false;
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
@@ -68,7 +68,7 @@ front_end make_window_front_end(const settings& config, std::string& error)
 #ifdef __linux__
     // No display to open a window on (and SDL would try every video driver,
     // some of them complaining on the terminal).
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) {
+    if (!config.windowing.has_display && !config.windowing.driver_chosen) {
         error = "the window display is not available: there is no display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return {};
     }
@@ -88,7 +88,7 @@ front_end make_window_front_end(const settings& config, std::string& error)
         error = std::string("the window display is not available: ") + sdl_->GetError();
         return {};
     }
-    if (shows_nothing(sdl_->GetCurrentVideoDriver())) {
+    if (shows_nothing(sdl_->GetCurrentVideoDriver(), config.windowing)) {
         sdl_->Quit();
         error = "the window display is not available: no windowing system answered";
         return {};

@@ -13,10 +13,10 @@
 #include "platform/virtual_pc/frontends/frontends.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/stream_keys.h"
+#include "platform/virtual_pc/program/dos_arguments.h"
 #include "platform/virtual_pc/program/native_options.h"
 #include "platform/virtual_pc/program/settings.h"
 #include "platform/virtual_pc/recorder/gif_recorder.h"
-#include "platform/virtual_pc/text/cp437.h"
 
 namespace {
 
@@ -121,14 +121,8 @@ int main(int argc, char** argv)
     if (front.screen) setup.displays.push_back(std::move(front.screen));
     if (recorder) setup.displays.push_back(std::move(recorder));
 
-    // The program sees its arguments as a DOS program does, in CP437; the
-    // picture name stays as given, since it names a host file.
-    static std::vector<std::string> arguments;
-    static std::vector<char*> pointers;
-    for (int i = 0; i < argc; ++i) arguments.emplace_back(i >= 2 ? virtual_pc::utf8_to_cp437(argv[i]) : std::string(argv[i]));
-    for (auto& a : arguments) pointers.push_back(a.data());
-    pointers.push_back(nullptr);
+    char** dos_argv = virtual_pc::dos_arguments(argc, argv);
 
     virtual_pc::start_machine(std::move(setup));
-    program_main(argc, pointers.data());
+    program_main(argc, dos_argv);
 }

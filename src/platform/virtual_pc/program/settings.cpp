@@ -56,6 +56,22 @@ bool ends_in_gif(std::string_view path)
     return end[0] == '.' && lower(end[1]) == 'g' && lower(end[2]) == 'i' && lower(end[3]) == 'f';
 }
 
+// The variables terminals set to be told apart, as chafa's terminal
+// database and the multiplexer checks look at them.
+constexpr const char* terminal_identity_variables[] = {
+    "TERM", "COLORTERM", "TERM_PROGRAM", "TERM_PROGRAM_VERSION", "VTE_VERSION", "KONSOLE_VERSION",
+    "KITTY_WINDOW_ID", "MLTERM", "WT_SESSION", "TMUX", "STY", "XTERM_VERSION", "LC_TERMINAL"};
+
+void read_terminal_environment(terminal_environment& t)
+{
+    for (const char* name : terminal_identity_variables)
+        if (auto v = variable(name)) t.identity.push_back(std::string(name) + "=" + std::string(*v));
+    if (auto v = variable("TERM")) t.term = std::string(*v);
+    if (auto v = variable("COLORTERM")) t.colorterm = std::string(*v);
+    t.in_tmux = variable("TMUX").has_value();
+    t.in_screen = variable("STY").has_value();
+}
+
 }  // namespace
 
 settings read_settings(std::string& error)
@@ -149,6 +165,9 @@ settings read_settings(std::string& error)
         s.terminal_pixels = std::string(*v);
     }
 
+    read_terminal_environment(s.terminal);
+    s.windowing.has_display = variable("DISPLAY") || variable("WAYLAND_DISPLAY");
+    s.windowing.driver_chosen = variable("SDL_VIDEODRIVER").has_value();
     return s;
 }
 

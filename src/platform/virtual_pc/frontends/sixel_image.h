@@ -1,0 +1,25 @@
+// A part of the screen as a sixel image, straight from video memory: one
+// colour register for each DAC entry (so no colour is lost or changed),
+// each screen pixel enlarged to the picture's size by repeating it (the
+// nearest screen pixel for each image pixel). Runs of equal columns are
+// written once with a repeat count, so an enlarged picture costs little
+// more to send than the screen itself.
+#pragma once
+#include <string>
+
+#include "platform/virtual_pc/machine/display.h"
+
+namespace virtual_pc {
+
+// A rectangle of image pixels, [left, right) x [top, bottom).
+struct pixel_rect {
+    int left, top, right, bottom;
+};
+
+// Appends to out the sixel image of the part `part` of a picture of
+// picture_width x picture_height pixels that shows the whole screen.
+// Needs a terminal with 256 colour registers.
+void append_sixel_image(std::string& out, const screen_view& screen, int picture_width, int picture_height,
+                        pixel_rect part);
+
+}  // namespace virtual_pc

@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""plovent in real terminal emulators under Xvfb.
+
+Each check opens an emulator on an Xvfb screen of its own, runs the built
+plovent in it for a few cycles in auto mode (recording the true screen as
+a GIF), takes a screenshot while the animation plays, and puts it beside
+the recorded frame of that moment. It checks that the run ended by its
+loop count (status 0: nothing the terminal answered at start became a key)
+and that the picture on the screen has the grey levels of a real picture,
+not a handful of flat bands.
+
+    terminal_checks.py CHECK --program PLOVENT --picture DEMO.PIC [--keep DIR]
+
+Exit 77 (skipped) when Xvfb, ImageMagick or the emulator is missing.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+# name: (emulator command before "-e", environment, least distinct colours
+# on the screen, the output mode expected)
+CHECKS = {
+    # TERM=xterm, xterm's default: blocks in 256 colours, not 8.
+    "xterm": (["xterm", "-geometry", "160x50"], {}, 24),
+    # A VT340 answers with sixels in its attributes.
+    "xterm_vt340": (["xterm", "-ti", "vt340", "-geometry", "160x50"], {}, 48),
+    "mlterm": (["mlterm", "-g", "160x50"], {}, 48),
+    "kitty": (["kitty", "-o", "remember_window_size=no", "-o", "initial_window_width=1000",
+               "-o", "initial_window_height=700"], {"LIBGL_ALWAYS_SOFTWARE": "1"}, 48),
+    # tmux passes no pixels unless it is let to: blocks, in 256 colours.
+    "tmux_in_xterm": (["xterm", "-geometry", "160x50"], {}, 24),
+}
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
+def frame_at(gif, seconds, out_png):
+    """The recorded frame shown `seconds` after the recording's start."""
+    delays = subprocess.run(["identify", "-format", "%T\n", gif], capture_output=True, text=True).stdout.split()
+    elapsed, index = 0.0, 0
+    for i, d in enumerate(delays):
+        if elapsed > seconds:
+            break
+        index = i
+        elapsed += int(d) / 100.0
+    subprocess.run(["convert", f"{gif}[0-{index}]", "-coalesce", "-delete", "0--2", "-scale", "200%x240%", out_png],
+                   check=True)
+
+
+def distinct_colours(png):
+    return int(subprocess.run(["identify", "-format", "%k", png], capture_output=True, text=True).stdout or 0)
+
+
+def run(check, program, picture, keep):
+    emulator, extra_env, least_colours = CHECKS[check]
+    for tool in ("Xvfb", "import", "convert", "identify", emulator[0]) + (("tmux",) if "tmux" in check else ()):
+        if not shutil.which(tool):
+            print(f"skipped: {tool} is not installed")
+            return SKIP
+    work = tempfile.mkdtemp(prefix=f"plovent-{check}-")
+    xvfb, display = start_xvfb()
+    try:
+        env = dict(os.environ, DISPLAY=display, **extra_env)
+        for v in ("TERM", "COLORTERM", "TMUX", "STY", "KITTY_WINDOW_ID", "MLTERM", "TERM_PROGRAM",
+                  "PLOVENT_TERMINAL", "PLOVENT_DISPLAY", "PLOVENT_CLOCK"):
+            env.pop(v, None)
+        status_file = os.path.join(work, "status")
+        gif = os.path.join(work, "true_screen.gif")
+        run_line = (f"PLOVENT_RECORD={gif} {program} {picture} a 8 'in a real terminal'; "
+                    f"echo $? > {status_file}")
+        if "tmux" in check:
+            run_line = f"tmux -L plovent-check -f /dev/null new-session \"{run_line}\""
+        started = time.monotonic()
+        emu = subprocess.Popen(emulator + ["-e", "sh", "-c", run_line], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A shot while the animation plays, once the picture is up (an
+        # emulator may take seconds to start on a busy machine).
+        shot = os.path.join(work, "screen.png")
+        time.sleep(2.0)
+        while True:
+            subprocess.run(["import", "-display", display, "-window", "root", shot], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            shot_at = time.monotonic() - started
+            if distinct_colours(shot) >= least_colours or shot_at > 12 or os.path.exists(status_file):
+                break
+            time.sleep(0.5)
+        while not os.path.exists(status_file) and time.monotonic() - started < 60:
+            time.sleep(0.2)
+        time.sleep(0.3)
+        emu.terminate()
+        emu.wait(timeout=10)
+        status = open(status_file).read().strip() if os.path.exists(status_file) else "none"
+
+        beside = os.path.join(work, "beside.png")
+        if os.path.exists(gif):
+            frame = os.path.join(work, "true_frame.png")
+            frame_at(gif, max(shot_at - 0.3, 0), frame)
+            subprocess.run(["convert", shot, frame, "-background", "gray30", "-gravity", "north", "+append", beside],
+                           check=True)
+        colours = distinct_colours(shot)
+        print(f"{check}: status {status}, {colours} distinct colours on the screen; pictures in {work}")
+        failed = False
+        if status != "0":
+            print(f"FAIL: the run should end by its loop count (0), not {status}")
+            failed = True
+        if colours < least_colours:
+            print(f"FAIL: at least {least_colours} colours expected on the screen")
+            failed = True
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            for name in ("screen.png", "beside.png"):
+                if os.path.exists(os.path.join(work, name)):
+                    shutil.copy(os.path.join(work, name), os.path.join(keep, f"{check}_{name}"))
+        if not failed and not keep:
+            shutil.rmtree(work, ignore_errors=True)
+        return 1 if failed else 0
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("check", choices=sorted(CHECKS))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--picture", required=True)
+    parser.add_argument("--keep", help="a folder to copy the screenshots into")
+    args = parser.parse_args()
+    sys.exit(run(args.check, args.program, args.picture, args.keep))
+
+
+if __name__ == "__main__":
+    main()

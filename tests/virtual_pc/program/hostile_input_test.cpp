@@ -1,0 +1,151 @@
+// The built plovent given hostile input: control bytes in settings and
+// names, arguments longer than a 16-bit length holds, and recordings into
+// things that are not regular files. Each case gives a clear message and the
+// right status: nothing hangs, no byte acts on the terminal, no device or
+// FIFO is replaced.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_run.h"
+#include "temp_folder.h"
+#include "test_picture.h"
+
+namespace {
+
+using namespace plovent_test;
+
+// What a terminal shows for ESC, BEL, CR and BS in a message.
+const std::string esc = "\xE2\x86\x90", bel = "\xE2\x80\xA2", cr = "\xE2\x99\xAA", bs = "\xE2\x97\x98";
+
+program_result run_in_terminal(std::vector<std::string> args, std::vector<std::string> env)
+{
+    env.insert(env.end(), {"TERM=xterm-256color", "PLOVENT_TERMINAL=symbols", "PLOVENT_CLOCK=virtual"});
+    return run_program({.arguments = std::move(args), .environment = std::move(env), .connect = connection::terminal});
+}
+
+// Bytes that would act on the terminal: any C0 control but the line ends
+// and TAB, DEL, and the lone CR that goes back over its own line. (The
+// terminal's output processing writes the CR LF of a line end as CR CR LF.)
+bool acts_on_the_terminal(const std::string& message)
+{
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        unsigned char b = message[i];
+        if (b == '\n' || b == '\t') continue;
+        if (b == '\r' && message.compare(i + 1, 1, "\n") == 0) continue;
+        if (b == '\r' && message.compare(i + 1, 2, "\r\n") == 0) continue;
+        if (b < 0x20 || b == 0x7F) return true;
+    }
+    return false;
+}
+
+TEST(HostileInput, MessagesShowControlBytesInsteadOfObeyingThem)
+{
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string shown;  // part of the message, as the terminal shows it
+    } cases[] = {
+        {"a title sequence in a setting", {folder.file("anim.raw")}, {"PLOVENT_MEMORY=\x1b]0;x\a"},
+         "not \"" + esc + "]0;x" + bel + "\""},
+        {"a screen clear in a setting", {folder.file("anim.raw")}, {"PLOVENT_DISPLAY=\x1b[2J"},
+         "not \"" + esc + "[2J\""},
+        {"a colour in a recording's name", {folder.file("anim.raw")},
+         {"PLOVENT_RECORD=" + folder.file("no/\x1b[31mred.gif")}, "no/" + esc + "[31mred.gif: No such file"},
+        {"CR in a picture name", {"over\rwrite"}, {}, "Can't open \"over" + cr + "write\" for input"},
+        {"BS in a picture name", {"back\b\b"}, {}, "Can't open \"back" + bs + bs + "\" for input"},
+        {"a title sequence in a picture name", {"\x1b]0;t\a"}, {},
+         "Can't open \"" + esc + "]0;t" + bel + "\" for input"},
+    };
+    for (const auto& c : cases) {
+        program_result r = run_in_terminal(c.args, c.env);
+        EXPECT_EQ(r.status(), 3) << c.what << ": " << r.summary();
+        EXPECT_NE(r.output.find(c.shown), std::string::npos) << c.what << ": " << testing::PrintToString(r.output);
+        EXPECT_FALSE(acts_on_the_terminal(r.output)) << c.what << ": " << testing::PrintToString(r.output);
+    }
+}
+
+// 65,536 bytes and more: once a length that wrapped round and hung the
+// program, with the terminal taken.
+TEST(HostileInput, ArgumentsOfAnyLengthNeverHang)
+{
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    const std::string huge(70000, 'A');
+
+    // A screen text is cut to what the caption row shows; the run goes on.
+    program_result r = run_in_terminal({folder.file("anim.raw"), "a", "1", huge}, {});
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_TRUE(same_settings(r.before, r.after));
+
+    // A picture name no file can have is refused, whole, with its message.
+    r = run_in_terminal({huge}, {});
+    EXPECT_EQ(r.status(), 3) << r.summary();
+    EXPECT_NE(r.output.find("Can't open \"" + huge + "\" for input"), std::string::npos);
+}
+
+bool is_character_device(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+// A recording into a device or a FIFO is written into it, never put in its
+// place. The devices are made here (as root), never the system's own.
+TEST(HostileInput, RecordingsIntoDevicesAndFifosLeaveThemWhatTheyAre)
+{
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    std::vector<std::string> env = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual"};
+
+    std::string fifo = folder.file("pipe.gif");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = read_file(fifo); });
+    env.push_back("PLOVENT_RECORD=" + fifo);
+    program_result r = run_program({.arguments = {folder.file("anim.raw"), "a", "1"}, .environment = env});
+    reader.join();
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    EXPECT_EQ(received.substr(0, 6), "GIF89a");
+    EXPECT_EQ(received.back(), ';') << "the GIF's trailer";
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    if (::geteuid() != 0) GTEST_SKIP() << "making device nodes needs root";
+    std::string null_node = folder.file("null.gif"), full_node = folder.file("full.gif");
+    ASSERT_EQ(::mknod(null_node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod(full_node.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+    env.back() = "PLOVENT_RECORD=" + null_node;
+    r = run_program({.arguments = {folder.file("anim.raw"), "a", "1"}, .environment = env});
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    EXPECT_TRUE(is_character_device(null_node));
+
+    env.back() = "PLOVENT_RECORD=" + full_node;
+    r = run_program({.arguments = {folder.file("anim.raw"), "a", "1"}, .environment = env});
+    EXPECT_NE(r.error.find("No space left on device"), std::string::npos) << r.summary();
+    EXPECT_TRUE(is_character_device(full_node));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"anim.raw", "full.gif", "null.gif", "pipe.gif"}));
+
+    // plovent-pack writes into a device the same way.
+    r = run_program({.binary = pack_binary(), .arguments = {"--demo", null_node}});
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    EXPECT_TRUE(is_character_device(null_node));
+    r = run_program({.binary = pack_binary(), .arguments = {"--demo", full_node}});
+    EXPECT_EQ(r.status(), 1) << r.summary();
+    EXPECT_NE(r.error.find("No space left on device"), std::string::npos) << r.summary();
+    EXPECT_TRUE(is_character_device(full_node));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"anim.raw", "full.gif", "null.gif", "pipe.gif"}));
+}
+
+}  // namespace
