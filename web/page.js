@@ -174,6 +174,7 @@ function startRun(chosen, args) {
     },
   };
   current = run;
+  document.dispatchEvent(new CustomEvent('plovent-start', { detail: { name: chosen.name, args } }));
   createPlovent({
     arguments: args,
     thisProgram: 'plovent',
