@@ -30,8 +30,7 @@ void split_into(const std::string& tail, std::uint16_t capacity, int max_args)
     constexpr std::size_t guard = 16;
     std::vector<char> buffer(capacity + guard, '#');
     std::vector<char*> args((std::size_t)max_args + 1, nullptr);
-    int n = split_command_tail(tail.data(), (std::uint16_t)tail.size(), buffer.data(), capacity, args.data(),
-                               max_args);
+    int n = split_command_tail(tail.data(), (std::uint16_t)tail.size(), buffer.data(), capacity, args.data(), max_args);
     check(n >= 0 && n <= max_args);
     const char* end = buffer.data() + capacity;
     for (int a = 0; a < n; ++a) {
@@ -82,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         (std::uint16_t)room.size(), all.data(), 200);
     std::vector<char> again(tail.size() + 1);
     std::vector<char*> some((std::size_t)max_args + 1);
-    int limited = split_command_tail(tail.data(), (std::uint16_t)tail.size(), again.data(),
-                                     (std::uint16_t)again.size(), some.data(), max_args);
+    int limited = split_command_tail(tail.data(), (std::uint16_t)tail.size(), again.data(), (std::uint16_t)again.size(),
+                                     some.data(), max_args);
     check(limited == (everything < max_args ? everything : max_args));
     for (int a = 0; a < limited; ++a) check(std::strcmp(some[a], all[a]) == 0);
 

@@ -45,10 +45,10 @@ private:
     void fail();
 
     int fd_;
-    std::string target_;   // the name that is replaced (a link's final file)
-    int temporary_slot_;   // where the temporary's name is kept for cleanup; -1 for none
+    std::string target_;  // the name that is replaced (a link's final file)
+    int temporary_slot_;  // where the temporary's name is kept for cleanup; -1 for none
     bool direct_;
-    std::string reason_;   // the first failure
+    std::string reason_;  // the first failure
 };
 
 // The whole of bytes as the file at path, as above. False with the reason

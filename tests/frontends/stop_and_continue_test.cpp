@@ -4,8 +4,8 @@
 // screen. The program runs as a job of a small shell of our own, since a
 // process group with no parent in its session (an orphaned one) is never
 // stopped by SIGTSTP.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -125,8 +125,13 @@ TEST(StopAndContinue, TheTerminalIsTheUsersWhileStoppedAndTheScreenComesBackWhol
             ::dup2(t.slave, 1);
             ::dup2(t.slave, 2);
             ::close(t.master);
-            const char* env[] = {"PATH=/usr/bin:/bin", "HOME=/tmp", "LANG=C.UTF-8", "TERM=xterm-256color",
-                                 "PLOVENT_DISPLAY=terminal", "PLOVENT_TERMINAL=symbols", nullptr};
+            const char* env[] = {"PATH=/usr/bin:/bin",
+                                 "HOME=/tmp",
+                                 "LANG=C.UTF-8",
+                                 "TERM=xterm-256color",
+                                 "PLOVENT_DISPLAY=terminal",
+                                 "PLOVENT_TERMINAL=symbols",
+                                 nullptr};
             const char* argv[] = {binary.c_str(), picture.c_str(), nullptr};
             ::execve(argv[0], const_cast<char**>(argv), const_cast<char**>(env));
             ::_exit(127);
@@ -134,8 +139,7 @@ TEST(StopAndContinue, TheTerminalIsTheUsersWhileStoppedAndTheScreenComesBackWhol
         ::setpgid(job, job);
         (void)!::write(pid_pipe[1], &job, sizeof job);
         int status = 0;
-        while (::waitpid(job, &status, 0) != job) {
-        }
+        while (::waitpid(job, &status, 0) != job) {}
         ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status));
     }
     ASSERT_EQ(::read(pid_pipe[0], &t.job, sizeof t.job), (ssize_t)sizeof t.job);

@@ -21,8 +21,8 @@ void note_cleanup()
 }
 
 struct outcome {
-    int signal = 0;      // what the child died of
-    int status = -1;     // or the status it ended with
+    int signal = 0;   // what the child died of
+    int status = -1;  // or the status it ended with
     bool cleaned = false;
     double seconds = 0;
 };

@@ -55,15 +55,23 @@ TEST(HostileInput, MessagesShowControlBytesInsteadOfObeyingThem)
         std::vector<std::string> env;
         std::string shown;  // part of the message, as the terminal shows it
     } cases[] = {
-        {"a title sequence in a setting", {folder.file("anim.raw")}, {"PLOVENT_MEMORY=\x1b]0;x\a"},
+        {"a title sequence in a setting",
+         {folder.file("anim.raw")},
+         {"PLOVENT_MEMORY=\x1b]0;x\a"},
          "not \"" + esc + "]0;x" + bel + "\""},
-        {"a screen clear in a setting", {folder.file("anim.raw")}, {"PLOVENT_DISPLAY=\x1b[2J"},
+        {"a screen clear in a setting",
+         {folder.file("anim.raw")},
+         {"PLOVENT_DISPLAY=\x1b[2J"},
          "not \"" + esc + "[2J\""},
-        {"a colour in a recording's name", {folder.file("anim.raw")},
-         {"PLOVENT_RECORD=" + folder.file("no/\x1b[31mred.gif")}, "no/" + esc + "[31mred.gif: No such file"},
+        {"a colour in a recording's name",
+         {folder.file("anim.raw")},
+         {"PLOVENT_RECORD=" + folder.file("no/\x1b[31mred.gif")},
+         "no/" + esc + "[31mred.gif: No such file"},
         {"CR in a picture name", {"over\rwrite"}, {}, "Can't open \"over" + cr + "write\" for input"},
         {"BS in a picture name", {"back\b\b"}, {}, "Can't open \"back" + bs + bs + "\" for input"},
-        {"a title sequence in a picture name", {"\x1b]0;t\a"}, {},
+        {"a title sequence in a picture name",
+         {"\x1b]0;t\a"},
+         {},
          "Can't open \"" + esc + "]0;t" + bel + "\" for input"},
     };
     for (const auto& c : cases) {
