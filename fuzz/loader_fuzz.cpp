@@ -1,11 +1,13 @@
 // The picture file loader on the virtual PC, with any file and any amount
 // of conventional memory.
 //
-// The input's first byte picks the memory (0 to 640 KiB), the rest is the
-// picture file. When both blocks fit, a file of twelve frames or more must
-// load, with the frame store holding exactly its first 184,320 bytes; a
-// shorter one must be refused as too short, with its true size. The virtual
-// PC starts afresh for every input.
+// The input's first byte picks the memory (0 to 640 KiB), the next three
+// the file's size (up to about 400,000 bytes, so that short inputs reach
+// files of twelve frames and more), and the rest, repeated, its bytes. When
+// both blocks fit, a file of twelve frames or more must load, with the frame
+// store holding exactly its first 184,320 bytes; a shorter one must be
+// refused as too short, with its true size. The virtual PC starts afresh for
+// every input.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -38,10 +40,13 @@ int quiet_fd()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 1) return 0;
+    if (size < 4) return 0;
     unsigned kib = (unsigned)data[0] * 640u / 255u;
-    const std::uint8_t* file = data + 1;
-    std::size_t file_size = size - 1;
+    std::size_t file_size = (data[1] | data[2] << 8 | (std::size_t)data[3] << 16) % 400000;
+    std::string contents(file_size, '\0');
+    if (size > 4)
+        for (std::size_t i = 0; i < file_size; ++i) contents[i] = (char)data[4 + i % (size - 4)];
+    const char* file = contents.data();
 
     // The file lives in memory and is opened by its /proc name, as any
     // host path is.
