@@ -12,11 +12,7 @@
 //
 //   frontends_bench [seconds] [picture] [columns x rows ...]
 //   (defaults: 60, the demo picture, 80x24 160x50 240x67; cells of 10 x 20 pixels)
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,8 +22,7 @@
 #include <vector>
 
 #include "program_run.h"
-
-extern char** environ;
+#include "virtual_x_server.h"
 
 namespace {
 
@@ -126,26 +121,12 @@ int shell(const std::string& command) { return std::system(command.c_str()); }
 figures run_in_window(const std::string& picture, double seconds)
 {
     figures f;
-    int fds[2];
-    if (pipe(fds) != 0) return f;
-    std::string fd = std::to_string(fds[1]);
-    const char* xargv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x960x24", "-nolisten", "tcp", nullptr};
-    pid_t xvfb = -1;
-    if (posix_spawnp(&xvfb, "Xvfb", nullptr, nullptr, const_cast<char**>(xargv), environ) != 0) {
-        std::puts("window: Xvfb is not there");
+    plovent_test::virtual_x_server x(1280, 960);
+    if (x.display().empty()) {
+        std::puts("window: Xvfb is not there or did not start");
         return f;
     }
-    close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    if (n <= 1) {
-        std::puts("window: Xvfb did not start");
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-        return f;
-    }
-    std::string display = ":" + std::string(buf, static_cast<std::size_t>(n - 1));
+    const std::string display = x.display();
 
     const auto start = clock_type::now();
     const auto run_time = std::chrono::milliseconds(static_cast<long>(seconds * 1000));
@@ -170,8 +151,6 @@ figures run_in_window(const std::string& picture, double seconds)
     f.wall_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
     if (r.seconds_to_first_screen >= 0) f.first_screen_ms = r.seconds_to_first_screen * 1000;
     take_usage(r, f);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
     return f;
 }
 

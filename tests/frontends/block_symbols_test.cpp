@@ -11,7 +11,7 @@ namespace {
 
 struct screen_of {
     std::array<std::uint8_t, video_memory_bytes> memory{};
-    std::array<std::uint8_t, 768> dac{};
+    dac_registers dac{};
     screen_of()
     {
         dac[3 * 1] = 63;                    // 1: red

@@ -143,7 +143,8 @@ TEST(ProgramInTerminal, AnUnknownTerminalOutputIsRefusedBeforeAnythingChanges)
 
 // Whatever the terminal answers to the start-up query (in time, late,
 // twice, garbage, nothing), the run plays out to its loop count (no answer
-// became a key) and draws in a mode that makes sense.
+// became a key) and draws in a mode that makes sense: the best the
+// answers show, once they are in.
 TEST(ProgramInTerminal, TheTerminalsAnswersNeverBecomeKeys)
 {
     plovent_test::temp_folder folder;
@@ -158,7 +159,7 @@ TEST(ProgramInTerminal, TheTerminalsAnswersNeverBecomeKeys)
     } cases[] = {
         {"a VT340 at once: sixels", vt340, 0, true},
         {"twice", vt340 + vt340, 0, true},
-        {"late, after the deadline: decided without it", vt340, 300, false},
+        {"late, after the deadline: drawn again in sixels once it comes", vt340, 300, true},
         {"garbage", "\x1b[?\x01\x1bP\x1b_G\xff\xfe\x1b[?62;c\x1b]11;rgb:0/0/0\x07\x1bP>|", 0, false},
         {"nothing", "", 0, false},
     };

@@ -79,7 +79,7 @@ decoded decode(const std::string& s)
 TEST(SixelImage, EveryImagePixelIsTheNearestScreenPixelInItsOwnRegister)
 {
     std::array<std::uint8_t, video_memory_bytes> memory{};
-    std::array<std::uint8_t, 768> dac{};
+    dac_registers dac{};
     for (int i = 0; i < 256; ++i) dac[3 * i] = static_cast<std::uint8_t>(i & 63), dac[3 * i + 1] = 63, dac[3 * i + 2] = static_cast<std::uint8_t>(i >> 2);
     for (int y = 0; y < screen_height; ++y)
         for (int x = 0; x < screen_width; ++x) memory[y * screen_width + x] = static_cast<std::uint8_t>(((x / 3) ^ (y * 7)) % 200);
@@ -121,7 +121,7 @@ TEST(SixelImage, EveryImagePixelIsTheNearestScreenPixelInItsOwnRegister)
 TEST(SixelImage, AnEnlargedPictureCostsLittleMoreThanTheScreen)
 {
     std::array<std::uint8_t, video_memory_bytes> memory{};
-    std::array<std::uint8_t, 768> dac{};
+    dac_registers dac{};
     for (int i = 0; i < video_memory_bytes; ++i) memory[i] = static_cast<std::uint8_t>((i % 320) / 5 + (i / 320) / 4);
     screen_view screen{memory, dac, 0};
     std::string small, large;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +17,7 @@
 #include "program_run.h"
 #include "temp_folder.h"
 #include "test_picture.h"
-
-extern char** environ;
+#include "virtual_x_server.h"
 
 namespace virtual_pc {
 namespace {
@@ -30,38 +28,7 @@ bool have(const char* tool)
     return std::system(command.c_str()) == 0;
 }
 
-// An X server on a display number it picks itself (-displayfd), so tests
-// in parallel never collide.
-struct virtual_x_server {
-    pid_t pid = -1;
-    std::string display;
-
-    virtual_x_server(int width, int height)
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        std::string fd = std::to_string(fds[1]);
-        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = read(fds[0], buf, sizeof buf - 1);
-        close(fds[0]);
-        if (n > 0) display = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
-    }
-    ~virtual_x_server()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
+using plovent_test::virtual_x_server;
 
 int shell(const std::string& display, const std::string& command)
 {
@@ -110,7 +77,7 @@ TEST(Window, ShowsThePanelsAndCaptionsAndTakesKeys)
     // The window asked for at the screen's size: with no window manager it
     // fills the screen exactly.
     virtual_x_server x(1280, 960);
-    ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
 
     plovent_test::temp_folder folder;
     plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
@@ -119,23 +86,23 @@ TEST(Window, ShowsThePanelsAndCaptionsAndTakesKeys)
     plovent_test::program_run run;
     run.connect = plovent_test::connection::terminal;
     run.arguments = {folder.file("test.pic"), "x", "5", "Window test"};
-    run.environment = {"PLOVENT_DISPLAY=window", "PLOVENT_WINDOW=1280x960", "DISPLAY=" + x.display,
+    run.environment = {"PLOVENT_DISPLAY=window", "PLOVENT_WINDOW=1280x960", "DISPLAY=" + x.display(),
                        "TERM=xterm-256color"};
     run.shown = [](const std::string&) { return true; };
     int found = -1;
     run.when_shown = [&](pid_t, int) {
-        found = shell(x.display, "timeout 10 xdotool search --sync --onlyvisible --name '^plovent$' >/dev/null");
+        found = shell(x.display(), "timeout 10 xdotool search --sync --onlyvisible --name '^plovent$' >/dev/null");
         // Wait for the captions to be drawn, then take the picture.
         usleep(700000);
-        shell(x.display, "import -window root -depth 8 " + shot);
-        shell(x.display, "xdotool search --name '^plovent$' windowfocus --sync key F1");
+        shell(x.display(), "import -window root -depth 8 " + shot);
+        shell(x.display(), "xdotool search --name '^plovent$' windowfocus --sync key F1");
     };
     plovent_test::program_result r = plovent_test::run_program(run);
     ASSERT_EQ(found, 0) << "no window titled plovent appeared";
     EXPECT_FALSE(r.timed_out);
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.exit_status, 1) << "F1 ends the run with status 1";
-    EXPECT_NE(shell(x.display, "xdotool search --name '^plovent$' >/dev/null 2>&1"), 0) << "the window is gone";
+    EXPECT_NE(shell(x.display(), "xdotool search --name '^plovent$' >/dev/null 2>&1"), 0) << "the window is gone";
 
     rgb_image img = read_ppm(shot);
     ASSERT_EQ(img.width, 1280);
@@ -185,7 +152,7 @@ TEST(Window, OpensAtTheLargestFourByThreeSizeTheDisplayHolds)
                                  (c.asked ? std::string("-") + c.asked : std::string());
         SCOPED_TRACE(name);
         virtual_x_server x(c.screen_width, c.screen_height);
-        ASSERT_FALSE(x.display.empty()) << "Xvfb did not start";
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         plovent_test::temp_folder folder;
         plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
         const std::string shot = keep ? std::string(keep) + "/window-" + name + ".ppm" : folder.file("shot.ppm");
@@ -193,15 +160,15 @@ TEST(Window, OpensAtTheLargestFourByThreeSizeTheDisplayHolds)
 
         plovent_test::program_run run;
         run.arguments = {folder.file("test.pic"), "x", "5", "Window test"};
-        run.environment = {"PLOVENT_DISPLAY=window", "PLOVENT_STDOUT=console", "DISPLAY=" + x.display};
+        run.environment = {"PLOVENT_DISPLAY=window", "PLOVENT_STDOUT=console", "DISPLAY=" + x.display()};
         if (c.asked) run.environment.push_back(std::string("PLOVENT_WINDOW=") + c.asked);
         run.shown = [](const std::string&) { return true; };
         run.when_shown = [&](pid_t, int) {
-            shell(x.display, "timeout 10 xdotool search --sync --onlyvisible --name '^plovent$' >/dev/null");
+            shell(x.display(), "timeout 10 xdotool search --sync --onlyvisible --name '^plovent$' >/dev/null");
             usleep(700000);
-            shell(x.display, "xdotool search --name '^plovent$' getwindowgeometry --shell >" + geometry);
-            shell(x.display, "import -window root -depth 8 " + shot);
-            shell(x.display, "xdotool search --name '^plovent$' windowfocus --sync key q");
+            shell(x.display(), "xdotool search --name '^plovent$' getwindowgeometry --shell >" + geometry);
+            shell(x.display(), "import -window root -depth 8 " + shot);
+            shell(x.display(), "xdotool search --name '^plovent$' windowfocus --sync key q");
         };
         plovent_test::program_result r = plovent_test::run_program(run);
         EXPECT_EQ(r.status(), 1) << r.summary();
@@ -234,7 +201,7 @@ TEST(Window, OpensAtTheLargestFourByThreeSizeTheDisplayHolds)
             }
         EXPECT_GT(inside, 20) << "FAST and SLOW in red";
         EXPECT_EQ(inside, all) << "red only on the label line";
-        if (keep) shell(x.display, "convert " + shot + " " + std::string(keep) + "/window-" + name + ".png");
+        if (keep) shell(x.display(), "convert " + shot + " " + std::string(keep) + "/window-" + name + ".png");
     }
 }
 

@@ -84,47 +84,50 @@ void append_sixel_image(std::string& out, const screen_view& screen, int picture
         append_number(out, percent(screen.dac[3 * c + 2]));
     }
 
-    std::vector<std::uint8_t> colours(spans.size() * 6);
+    // Each band in one pass over its columns: for each colour, the runs of
+    // columns where it is drawn and with which of the six rows; then each
+    // colour's runs, with the gaps between them as blank runs.
+    std::vector<int> left_of(spans.size() + 1, 0);  // image column where each span starts
+    for (std::size_t s = 0; s < spans.size(); ++s) left_of[s + 1] = left_of[s] + spans[s].second;
+    struct run {
+        int first, end, bits;  // image columns [first, end)
+    };
+    std::vector<std::vector<run>> runs(256);
+    std::vector<int> touched;
     for (int band = 0; band < bands; ++band) {
         const int* rows = &screen_row[static_cast<std::size_t>(band) * 6];
-        std::bitset<256> in_band;
-        for (std::size_t s = 0; s < spans.size(); ++s)
+        touched.clear();
+        for (std::size_t s = 0; s < spans.size(); ++s) {
+            int column_colours[6], column_bits[6], n = 0;
             for (int k = 0; k < 6; ++k) {
-                std::uint8_t c = rows[k] < 0 ? 0 : screen.video_memory[static_cast<std::size_t>(rows[k] * screen_width + spans[s].first)];
-                colours[s * 6 + static_cast<std::size_t>(k)] = c;
-                if (rows[k] >= 0) in_band.set(c);
+                if (rows[k] < 0) continue;
+                int c = screen.video_memory[static_cast<std::size_t>(rows[k] * screen_width + spans[s].first)];
+                int found = 0;
+                while (found < n && column_colours[found] != c) ++found;
+                if (found == n) column_colours[n] = c, column_bits[n++] = 0;
+                column_bits[found] |= 1 << k;
             }
+            for (int m = 0; m < n; ++m) {
+                std::vector<run>& r = runs[static_cast<std::size_t>(column_colours[m])];
+                if (r.empty()) touched.push_back(column_colours[m]);
+                if (!r.empty() && r.back().end == left_of[s] && r.back().bits == column_bits[m]) r.back().end = left_of[s + 1];
+                else r.push_back({left_of[s], left_of[s + 1], column_bits[m]});
+            }
+        }
+        std::sort(touched.begin(), touched.end());
         bool first = true;
-        for (int c = 0; c < 256; ++c) {
-            if (!in_band.test(static_cast<std::size_t>(c))) continue;
+        for (int c : touched) {
             if (!first) out += '$';  // back to the band's start for the next colour
             first = false;
             out += '#';
             append_number(out, c);
-            int run_bits = -1, run_count = 0, blank = 0;
-            for (std::size_t s = 0; s < spans.size(); ++s) {
-                int bits = 0;
-                for (int k = 0; k < 6; ++k)
-                    if (rows[k] >= 0 && colours[s * 6 + static_cast<std::size_t>(k)] == c) bits |= 1 << k;
-                if (bits == run_bits) {
-                    run_count += spans[s].second;
-                    continue;
-                }
-                if (run_count > 0) {
-                    if (run_bits == 0) blank += run_count;  // trailing blanks are left out
-                    else {
-                        if (blank > 0) append_run(out, 0, blank);
-                        blank = 0;
-                        append_run(out, run_bits, run_count);
-                    }
-                }
-                run_bits = bits;
-                run_count = spans[s].second;
+            int at = 0;
+            for (const run& r : runs[static_cast<std::size_t>(c)]) {
+                if (r.first > at) append_run(out, 0, r.first - at);
+                append_run(out, r.bits, r.end - r.first);
+                at = r.end;
             }
-            if (run_count > 0 && run_bits != 0) {
-                if (blank > 0) append_run(out, 0, blank);
-                append_run(out, run_bits, run_count);
-            }
+            runs[static_cast<std::size_t>(c)].clear();
         }
         if (band + 1 < bands) out += '-';
     }

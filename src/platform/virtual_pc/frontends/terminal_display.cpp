@@ -36,9 +36,10 @@ term_info_handle fallback_sequences()
 }  // namespace
 
 terminal_display::terminal_display(int fd, terminal_choice choice, std::shared_ptr<terminal_key_reader> keys,
-                                   term_info_handle sequences, std::function<terminal_choice()> choose)
+                                   term_info_handle sequences, std::function<terminal_choice()> choose,
+                                   std::function<terminal_choice()> choose_again)
     : fd_(fd), choice_(choice), keys_(std::move(keys)), sequences_(sequences ? std::move(sequences) : fallback_sequences()),
-      choose_(std::move(choose))
+      choose_(std::move(choose)), choose_again_(std::move(choose_again))
 {
     native::set_signal_handler(SIGWINCH, on_resize);
 }
@@ -87,6 +88,7 @@ void terminal_display::enter_graphics()
     if (!last_) last_ = std::make_unique<screen_copy>();
     if (!newest_) newest_ = std::make_unique<screen_copy>();
     has_newest_ = has_last_ = redraw_ = stop_ = busy_ = held_ = false;
+    next_choice_.reset();
     stopping_ = false;
 
     // The thread takes no signal: they stay with the program's thread,
@@ -169,6 +171,17 @@ void terminal_display::redraw_if_resized()
     wake_.notify_one();
 }
 
+void terminal_display::rechoose()
+{
+    if (!graphics_ || !choose_again_) return;
+    terminal_choice c = choose_again_();
+    {
+        std::lock_guard lock(mutex_);
+        next_choice_ = c;
+    }
+    wake_.notify_one();
+}
+
 void terminal_display::hold_presenter(bool hold)
 {
     std::unique_lock lock(mutex_);
@@ -187,8 +200,10 @@ void terminal_display::run_presenter()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || (!held_ && (has_newest_ || redraw_)); });
+        wake_.wait(lock, [this] { return stop_ || (!held_ && (has_newest_ || redraw_ || next_choice_)); });
         if (stop_) break;
+        std::optional<terminal_choice> next = next_choice_;
+        next_choice_.reset();
         bool redraw = redraw_;
         redraw_ = false;
         if (has_newest_) {
@@ -198,6 +213,19 @@ void terminal_display::run_presenter()
         }
         busy_ = true;
         lock.unlock();
+        if (next && (next->pixels != choice_.pixels || next->colours != choice_.colours ||
+                     next->sixel_registers != choice_.sixel_registers || next->passthrough != choice_.passthrough)) {
+            if (choice_.pixels == terminal_pixels::kitty) {
+                frame_.clear();
+                forget_kitty_images();
+                send(frame_);
+            }
+            choice_ = *next;
+            if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels) write_terminal(fd_, raise_registers);
+            renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
+            cache_.clear();
+            clear_first_ = true;
+        }
         if (redraw && resized) {
             resized = 0;
             terminal_size now = query_size();

@@ -44,8 +44,11 @@ class terminal_display final : public display {
 public:
     // The output is decided as graphics begin: by `choose` when given (it
     // may wait for the terminal's answers), else `choice` as it is.
+    // `choose_again` decides once more without asking (with answers that
+    // came late), for rechoose().
     terminal_display(int fd, terminal_choice choice, std::shared_ptr<terminal_key_reader> keys,
-                     term_info_handle sequences = {}, std::function<terminal_choice()> choose = {});
+                     term_info_handle sequences = {}, std::function<terminal_choice()> choose = {},
+                     std::function<terminal_choice()> choose_again = {});
     ~terminal_display() override;
 
     void enter_graphics() override;
@@ -61,6 +64,9 @@ public:
     // While held, the presenter thread draws nothing (it finishes what it
     // is writing first): for giving the terminal back for a while.
     void hold_presenter(bool hold);
+    // The terminal's answers came after the deadline: when they call for
+    // another output, the whole screen is drawn again in it.
+    void rechoose();
 
     bool in_graphics() const { return graphics_; }
     terminal_choice choice() const { return choice_; }
@@ -86,7 +92,7 @@ private:
     terminal_choice choice_;
     std::shared_ptr<terminal_key_reader> keys_;
     term_info_handle sequences_;
-    std::function<terminal_choice()> choose_;
+    std::function<terminal_choice()> choose_, choose_again_;
     bool graphics_ = false;
 
     // Between the program and the presenter thread.
@@ -94,6 +100,7 @@ private:
     std::condition_variable wake_, shown_;
     std::unique_ptr<screen_copy> newest_;     // given by present(), not yet taken
     bool has_newest_ = false, has_last_ = false, redraw_ = false, stop_ = false, busy_ = false, held_ = false;
+    std::optional<terminal_choice> next_choice_;  // for the presenter to take up
     std::thread presenter_;
     std::atomic<bool> stopping_{false};
 

@@ -28,6 +28,7 @@ public:
         }
         screen_->redraw_if_resized();
         reader_->poll(sink);
+        if (reader_->take_late_answers()) screen_->rechoose();
     }
 
 private:
@@ -75,7 +76,11 @@ front_end make_terminal_front_end(int console_fd, const settings& config, std::s
         reader->ask(terminal_queries(graphics_queries));
         return choose_terminal_output(identity, reader->finish_query(), forced);
     };
-    auto screen = std::make_unique<terminal_display>(console_fd, terminal_choice{}, reader, detection.sequences, choose);
+    auto choose_again = [reader, identity = detection.identity, forced] {
+        return choose_terminal_output(identity, reader->answers(), forced);
+    };
+    auto screen = std::make_unique<terminal_display>(console_fd, terminal_choice{}, reader, detection.sequences, choose,
+                                                     choose_again);
     front_end out;
     out.keys = std::make_unique<terminal_screen_keys>(reader, screen.get());
     out.screen = std::move(screen);

@@ -27,6 +27,10 @@ public:
     // are kept for the next poll.
     const terminal_answers& finish_query();
     void discard_answers() noexcept { query_.discard_answers(); }
+    // The answers so far, and whether they came whole after the deadline
+    // (once).
+    const terminal_answers& answers() const { return query_.answers(); }
+    bool take_late_answers() { return query_.take_late_answers(); }
 
     // For start-up queries: while set, what the terminal sends is read as
     // its reply where it could also be a key

@@ -14,7 +14,7 @@ namespace virtual_pc {
 bool terminal_query::send(std::string_view queries)
 {
     reader_ = terminal_reply_reader{};
-    late_ = false;
+    late_ = late_answers_ = false;
     open_ = write_terminal(fd_, queries) == io_result::ok;
     deadline_ = clock::now() + std::chrono::milliseconds(reply_deadline_ms);
     return open_;
@@ -41,7 +41,9 @@ std::string terminal_query::filter(std::string_view bytes)
     if (!late_) return std::string(bytes);
     // Answers that come late or twice: the output is decided, but they
     // are still never keys.
+    bool answered = reader_.done();
     reader_.feed(bytes, other, true);
+    if (!answered && reader_.done()) late_answers_ = true;
     if (clock::now() >= deadline_ + std::chrono::milliseconds(late_reply_ms)) {
         reader_.drop_unfinished();
         late_ = false;

@@ -42,12 +42,21 @@ public:
 
     const terminal_answers& answers() const { return reader_.answers(); }
 
+    // True once, when the answers came whole after the deadline (a busy or
+    // slow terminal): the output may be decided again with them.
+    bool take_late_answers()
+    {
+        bool late = late_answers_;
+        late_answers_ = false;
+        return late;
+    }
+
 private:
     using clock = std::chrono::steady_clock;
     void close_if_done();
 
     int fd_;
-    bool open_ = false, late_ = false;
+    bool open_ = false, late_ = false, late_answers_ = false;
     clock::time_point deadline_{};
     terminal_reply_reader reader_;
 };

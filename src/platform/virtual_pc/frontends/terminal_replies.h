@@ -35,8 +35,11 @@ struct terminal_answers {
 // attributes, for terminals known to show unknown sequences as text.
 std::string terminal_queries(bool graphics);
 
-// How long to wait for the attributes' answer after the queries went out.
-inline constexpr int reply_deadline_ms = 8;
+// How long to wait for the attributes' answer after the queries went out:
+// a terminal on this machine answers within a millisecond or two, and the
+// first screen must follow within 20 ms of the start. A terminal farther
+// away (over a network) is decided without its answers.
+inline constexpr int reply_deadline_ms = 5;
 // How long after the deadline answers that come late or twice are still
 // taken out of the input.
 inline constexpr int late_reply_ms = 1000;

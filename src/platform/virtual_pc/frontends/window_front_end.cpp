@@ -73,6 +73,13 @@ front_end make_window_front_end(const settings& config, std::string& error)
         return {};
     }
 #endif
+    // No input method and an empty compose table for this process's
+    // window. The PC has neither: a key press is a key, and none is held
+    // back waiting for the rest of a sequence. Reading the locale's compose
+    // table was also the largest part of opening the window (some 13 ms of
+    // CPU for a UTF-8 locale).
+    ::setenv("XMODIFIERS", "@im=none", 1);
+    ::setenv("XCOMPOSEFILE", "/dev/null", 1);
     std::string why;
     const sdl_library* sdl_ = load_sdl(why);
     if (!sdl_) {

@@ -43,7 +43,12 @@ machine_observer* observer() { return run_observer; }
 
 void start_machine(machine_setup setup)
 {
-    std::memset(memory_bytes(), 0, address_space_size);
+    // The address space starts zero (static storage): only a machine started
+    // again in the same process is cleared, so a run does not touch the
+    // whole megabyte it never uses.
+    static bool started_before = false;
+    if (started_before) std::memset(memory_bytes(), 0, address_space_size);
+    started_before = true;
     clear_video_memory_changed();
     memory_pool_reset(setup.memory_kib);
     clock_reset(setup.clock, setup.start_tick);
