@@ -15,14 +15,9 @@ bool same_colour(std::span<const std::uint8_t, dac_bytes> a, std::uint8_t ia,
 // The bounding box of the pixels for which differs(offset) holds; rows are
 // narrowed first, then each remaining row only outside the columns already
 // known to change.
-template <class Differs>
-rectangle bounding_box(Differs differs)
+template <class Differs, class RowDiffers>
+rectangle bounding_box(Differs differs, RowDiffers row_differs)
 {
-    auto row_differs = [&](int y) {
-        for (int x = 0; x < screen_width; ++x)
-            if (differs(y * screen_width + x)) return true;
-        return false;
-    };
     int top = 0;
     while (top < screen_height && !row_differs(top)) ++top;
     if (top == screen_height) return {};
@@ -61,10 +56,18 @@ rectangle changed_rectangle(const screen_view& before, const screen_view& after)
     const std::uint8_t* b = after.video_memory.data();
     if (std::equal(before.dac.begin(), before.dac.end(), after.dac.begin())) {
         // The usual case: one palette, so a pixel changed when its index did.
+        // Whole rows are compared with memcmp, many bytes at a time: this
+        // runs at every present, and most rows are the same.
         if (std::memcmp(a, b, video_memory_bytes) == 0) return {};
-        return bounding_box([&](int i) { return a[i] != b[i]; });
+        return bounding_box([&](int i) { return a[i] != b[i]; },
+                            [&](int y) { return std::memcmp(a + y * screen_width, b + y * screen_width, screen_width) != 0; });
     }
-    return bounding_box([&](int i) { return !same_colour(before.dac, a[i], after.dac, b[i]); });
+    auto differs = [&](int i) { return !same_colour(before.dac, a[i], after.dac, b[i]); };
+    return bounding_box(differs, [&](int y) {
+        for (int x = 0; x < screen_width; ++x)
+            if (differs(y * screen_width + x)) return true;
+        return false;
+    });
 }
 
 bool colours_differ_in(const screen_copy& screen, const rectangle& area, const dac_registers& other)
