@@ -31,6 +31,8 @@ CHECKS = {
     # A VT340 answers with sixels in its attributes.
     "xterm_vt340": (["xterm", "-ti", "vt340", "-geometry", "160x50"], {}, 48),
     "mlterm": (["mlterm", "-g", "160x50"], {}, 48),
+    # mlterm also shows iTerm2's inline images: the GIFs of that output.
+    "mlterm_iterm_images": (["mlterm", "-g", "160x50"], {"PLOVENT_TERMINAL": "iterm"}, 48),
     "kitty": (["kitty", "-o", "remember_window_size=no", "-o", "initial_window_width=1000",
                "-o", "initial_window_height=700"], {"LIBGL_ALWAYS_SOFTWARE": "1"}, 48),
     # tmux passes no pixels unless it is let to: blocks, in 256 colours.
@@ -80,10 +82,11 @@ def run(check, program, picture, keep):
     work = tempfile.mkdtemp(prefix=f"plovent-{check}-")
     xvfb, display = start_xvfb()
     try:
-        env = dict(os.environ, DISPLAY=display, **extra_env)
+        env = dict(os.environ, DISPLAY=display)
         for v in ("TERM", "COLORTERM", "TMUX", "STY", "KITTY_WINDOW_ID", "MLTERM", "TERM_PROGRAM",
                   "PLOVENT_TERMINAL", "PLOVENT_DISPLAY", "PLOVENT_CLOCK"):
             env.pop(v, None)
+        env.update(extra_env)
         status_file = os.path.join(work, "status")
         gif = os.path.join(work, "true_screen.gif")
         run_line = (f"PLOVENT_RECORD={gif} {program} {picture} a 8 'in a real terminal'; "
