@@ -14,6 +14,8 @@ if [[ "${1:-}" == --test ]]; then
   packages+=(xterm mlterm kitty)
   # The web build and its page's tests in headless chromium.
   packages+=(emscripten chromium nodejs)
+  # The fuzzing build: clang with libFuzzer and the sanitizers' runtimes.
+  packages+=(clang lld libclang-rt-14-dev)
 fi
 
 missing=()

@@ -26,12 +26,9 @@ const form = document.getElementById('arguments');
 const pictureInput = document.getElementById('picture');
 const fields = { mode: form.elements.mode, loops: form.elements.loops, text: form.elements.text };
 
-// Compiled once; every run instantiates it anew.
-const compiled = WebAssembly.compileStreaming(fetch('plovent.wasm'));
-const demo = fetch(demoName).then((r) => {
-  if (!r.ok) throw new Error(`${demoName}: ${r.status}`);
-  return r.arrayBuffer();
-});
+// Compiled once (index.html starts it, and the demo's download, as soon as
+// it is read); every run instantiates it anew.
+const { program: compiled, demo } = window.ploventStart;
 
 const exitMeanings = {
   0: 'the loop count of cycles was played',
@@ -177,6 +174,7 @@ function startRun(chosen, args) {
     },
   };
   current = run;
+  document.dispatchEvent(new CustomEvent('plovent-start', { detail: { name: chosen.name, args } }));
   createPlovent({
     arguments: args,
     thisProgram: 'plovent',

@@ -19,6 +19,7 @@ std::vector<std::string> split(const std::string& tail)
 struct tail_case {
     const char* tail;
     std::vector<std::string> args;
+    friend void PrintTo(const tail_case& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.tail)); }
 };
 
 class CommandTail : public ::testing::TestWithParam<tail_case> {};

@@ -9,6 +9,7 @@ struct decimal_case {
     const char* text;
     bool converts;
     int16_t value;
+    friend void PrintTo(const decimal_case& c, std::ostream* os) { *os << testing::PrintToString(std::string(c.text)); }
 };
 
 class LoopCountConversion : public ::testing::TestWithParam<decimal_case> {};

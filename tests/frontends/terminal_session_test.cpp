@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -77,8 +78,11 @@ TEST(TerminalSession, FatalSignalsGiveTheTerminalBackAndStillEndTheProcess)
             setrlimit(RLIMIT_CORE, &no_core);
             terminal_session::claim(pty.slave, terminal_session::use::screen);
             if (sig == SIGSEGV) {
-                volatile int* nowhere = nullptr;
-                *nowhere = 1;  // a real fault, not a raised signal
+                // A real fault, not a raised signal: a store to a page that
+                // allows none (not a null pointer, which the undefined
+                // behaviour sanitizer would stop first).
+                void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                *static_cast<volatile char*>(page) = 1;
             }
             raise(sig);
             _exit(99);

@@ -43,11 +43,12 @@ TEST(ProgramRun, StepsTypeCloseAndSignalAtTheirMoment)
         std::string output;
     } cases[] = {
         {"typed, then input closed", "cat", {type_at(20ms, "ab"), type_at(40ms, "c"), close_input_at(60ms)}, 0, "abc"},
-        {"a signal",
-         "trap 'echo got; exit 5' TERM; while :; do sleep 0.01; done",
-         {signal_at(100ms, SIGTERM)},
+        // Sent once the shell says its trap is set ("ready" counts as shown).
+        {"a signal once shown",
+         "trap 'echo got; exit 5' TERM; echo ready; while :; do sleep 0.01; done",
+         {signal_when_shown(SIGTERM)},
          5,
-         "got\n"},
+         "ready\ngot\n"},
         {"killed by a signal", "sleep 5", {signal_at(20ms, SIGKILL)}, 128 + SIGKILL, ""},
     };
     for (const step_case& c : cases) {
@@ -55,6 +56,7 @@ TEST(ProgramRun, StepsTypeCloseAndSignalAtTheirMoment)
         program_run run = shell(c.script);
         run.keep_input_open = true;
         run.steps = c.steps;
+        run.shown = [](const std::string& out) { return out.find("ready") != std::string::npos; };
         program_result r = run_program(run);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status(), c.status) << r.summary();

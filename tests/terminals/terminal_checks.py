@@ -31,6 +31,8 @@ CHECKS = {
     # A VT340 answers with sixels in its attributes.
     "xterm_vt340": (["xterm", "-ti", "vt340", "-geometry", "160x50"], {}, 48),
     "mlterm": (["mlterm", "-g", "160x50"], {}, 48),
+    # mlterm also shows iTerm2's inline images: the GIFs of that output.
+    "mlterm_iterm_images": (["mlterm", "-g", "160x50"], {"PLOVENT_TERMINAL": "iterm"}, 48),
     "kitty": (["kitty", "-o", "remember_window_size=no", "-o", "initial_window_width=1000",
                "-o", "initial_window_height=700"], {"LIBGL_ALWAYS_SOFTWARE": "1"}, 48),
     # tmux passes no pixels unless it is let to: blocks, in 256 colours.
@@ -80,16 +82,20 @@ def run(check, program, picture, keep):
     work = tempfile.mkdtemp(prefix=f"plovent-{check}-")
     xvfb, display = start_xvfb()
     try:
-        env = dict(os.environ, DISPLAY=display, **extra_env)
+        env = dict(os.environ, DISPLAY=display)
         for v in ("TERM", "COLORTERM", "TMUX", "STY", "KITTY_WINDOW_ID", "MLTERM", "TERM_PROGRAM",
                   "PLOVENT_TERMINAL", "PLOVENT_DISPLAY", "PLOVENT_CLOCK"):
             env.pop(v, None)
+        env.update(extra_env)
         status_file = os.path.join(work, "status")
         gif = os.path.join(work, "true_screen.gif")
         run_line = (f"PLOVENT_RECORD={gif} {program} {picture} a 8 'in a real terminal'; "
                     f"echo $? > {status_file}")
+        tmux_socket = f"plovent-check-{os.getpid()}"
         if "tmux" in check:
-            run_line = f"tmux -L plovent-check -f /dev/null new-session \"{run_line}\""
+            # The pane stays after the run, so that its title can be read.
+            run_line = (f"tmux -L {tmux_socket} -f /dev/null new-session \"{run_line}\" \\; "
+                        f"set-option -g remain-on-exit on")
         started = time.monotonic()
         emu = subprocess.Popen(emulator + ["-e", "sh", "-c", run_line], env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -107,6 +113,11 @@ def run(check, program, picture, keep):
         while not os.path.exists(status_file) and time.monotonic() - started < 60:
             time.sleep(0.2)
         time.sleep(0.3)
+        pane_title = ""
+        if "tmux" in check:
+            pane_title = subprocess.run(["tmux", "-L", tmux_socket, "display-message", "-p", "#{pane_title}"],
+                                        capture_output=True, text=True).stdout.strip()
+            subprocess.run(["tmux", "-L", tmux_socket, "kill-server"], capture_output=True)
         emu.terminate()
         emu.wait(timeout=10)
         status = open(status_file).read().strip() if os.path.exists(status_file) else "none"
@@ -122,6 +133,9 @@ def run(check, program, picture, keep):
         failed = False
         if status != "0":
             print(f"FAIL: the run should end by its loop count (0), not {status}")
+            failed = True
+        if "Gi=" in pane_title or "\x1b" in pane_title:
+            print(f"FAIL: a query reached tmux's pane title: {pane_title!r}")
             failed = True
         if colours < least_colours:
             print(f"FAIL: at least {least_colours} colours expected on the screen")

@@ -68,10 +68,13 @@ front_end make_terminal_front_end(int console_fd, const settings& config, std::s
     terminal_detection detection = detect_terminal(config.terminal);
     auto reader = std::make_shared<terminal_key_reader>(console_fd);
     // Asked as the screen is first set up (the terminal raw by then), and
-    // answered at once by a terminal at hand. The Linux console shows
-    // sequences it does not know as text: it is asked only what every
-    // terminal answers.
-    bool graphics_queries = config.terminal.term.rfind("linux", 0) != 0;
+    // answered at once by a terminal at hand. Some terminals show what
+    // they do not know: the Linux console as text, tmux and screen the
+    // kitty query as the window's title. They are asked only what every
+    // terminal answers (inside tmux the outer terminal's pixels are known
+    // from its environment).
+    bool graphics_queries = config.terminal.term.rfind("linux", 0) != 0 &&
+                            detection.identity.multiplexer == terminal_multiplexer::none;
     auto choose = [reader, identity = detection.identity, forced, graphics_queries] {
         reader->ask(terminal_queries(graphics_queries));
         return choose_terminal_output(identity, reader->finish_query(), forced);

@@ -124,6 +124,18 @@ bool gif_file::put_timing(std::int64_t delay_cs, int transparent_colour)
     return EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, (int)length, extension) != GIF_ERROR;
 }
 
+void gif_file::forget_local_map()
+{
+    // giflib 5.2.1 keeps a copy of the last image's local map and, for an
+    // image without one, drops it unfreed (sanitizers/giflib_local_map_leak.cpp
+    // shows it with giflib alone): free it first. Harmless where giflib
+    // frees it itself.
+    if (gif_->Image.ColorMap != nullptr) {
+        GifFreeMapObject(gif_->Image.ColorMap);
+        gif_->Image.ColorMap = nullptr;
+    }
+}
+
 bool gif_file::put_frame(const screen_copy& screen, const rectangle& area, const dac_registers* local_map,
                          std::int64_t delay_cs)
 {
@@ -134,6 +146,7 @@ bool gif_file::put_frame(const screen_copy& screen, const rectangle& area, const
     std::unique_ptr<colour_map> map;
     if (local_map != nullptr) map = std::make_unique<colour_map>(*local_map);
     const rectangle out = scale_.scaled(area);
+    forget_local_map();
     if (EGifPutImageDesc(gif_, out.left, out.top, out.width, out.height, false, map ? map->map : nullptr) ==
         GIF_ERROR)
         return failed("a frame", gif_->Error);
@@ -157,6 +170,7 @@ bool gif_file::put_pause(std::int64_t delay_cs)
 {
     if (gif_ == nullptr) return false;
     errno = 0;
+    forget_local_map();
     if (!put_timing(delay_cs, 0) ||
         EGifPutImageDesc(gif_, 0, 0, 1, 1, false, nullptr) == GIF_ERROR)
         return failed("a pause", gif_->Error);

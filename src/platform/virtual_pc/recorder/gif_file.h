@@ -49,6 +49,7 @@ public:
 private:
     explicit gif_file(std::string path, std::unique_ptr<native::output_file> out);
     bool failed(const char* what, int gif_error);
+    void forget_local_map();
     // giflib's output: bytes gather in buffer_ and go to the file in large
     // writes.
     static int take_bytes(GifFileType* gif, const unsigned char* bytes, int count);
