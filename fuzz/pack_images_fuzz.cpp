@@ -12,7 +12,8 @@ namespace {
 
 // Smaller than the tool's own limits, so that each run stays quick; the
 // code paths are the same.
-pack::image_limits fuzzing_limits() {
+pack::image_limits fuzzing_limits()
+{
     pack::image_limits limits;
     limits.file_bytes = 1 << 20;
     limits.side = 2048;
@@ -22,7 +23,8 @@ pack::image_limits fuzzing_limits() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     static const pack::image_limits limits = fuzzing_limits();
     if (size > limits.file_bytes) return 0;
     pack::image_data image;
@@ -32,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t pick = size ? data[size - 1] : 0;
     const pack::pixel_shape shape = pick & 1 ? pack::pixel_shape::square : pack::pixel_shape::tall;
     const pack::dither_method dither = pack::dither_method((pick >> 1) % 3);
-    const auto convert = [&](const pack::rgba_image& frame) { pack::quantise(pack::grey_levels_of(frame, shape), dither); };
+    const auto convert = [&](const pack::rgba_image& frame) {
+        pack::quantise(pack::grey_levels_of(frame, shape), dither);
+    };
     try {
         convert(pack::decode_still("fuzz", image, limits));
     } catch (const pack::failure&) {

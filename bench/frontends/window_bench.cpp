@@ -193,10 +193,16 @@ run_end end_run(x_server& x, pid_t child, Window window, clock_type::time_point 
     return r;
 }
 
+// The window may go away between two requests (the run ended): Xlib's own
+// handler would end the bench there, leaving the X server and the program
+// behind.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    XSetErrorHandler(ignore_x_error);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
     const std::string screen = argc > 3 ? argv[3] : "1366x768";

@@ -2,12 +2,18 @@
 // server: how soon its first screen is up, what it transfers, the CPU all
 // of chromium's processes use while it plays beside a plain page that shows
 // pictures at the same pace, and how well it keeps the pace of 3 ticks a
-// step. Prints the figures and their goals; exits 77 where chromium, the
-// page's npm packages or the web build are missing.
+// step. Beside it, PLOVENT.COM under a DOS emulator compiled for the web
+// (the emulators package from npm: DOSBox in WebAssembly), and DOSBox's
+// own native start-up, the least such an emulator needs. Prints the
+// figures and their goals; exits 77 where chromium, the page's npm
+// packages or the web build are missing.
 //
 // node bench/web/web_bench.mjs <build folder>
-import { readFileSync, readdirSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { launchChromium, serve, skipUnlessReady } from '../../tests/web/browser.mjs';
@@ -71,6 +77,69 @@ function treeCpuSeconds(rootPid) {
   let ticks = 0;
   for (const [pid, t] of cpu) if (inTree(pid)) ticks += t;
   return ticks / 100;  // USER_HZ
+}
+
+const emulatorFiles = resolve(fileURLToPath(import.meta.url), '../../../web/node_modules/emulators/dist');
+const dosProgram = join(build, 'dos/PLOVENT.COM');
+
+// PLOVENT.COM with the demo under the web DOS emulator; its first screen is
+// the first frame of 320 x 200 with the title's green on text row 23.
+const emulatorPage = `<!doctype html><meta charset="utf-8"><title>DOS emulator</title>
+<script src="emulators/emulators.js"></script>
+<script>
+(async () => {
+  emulators.pathPrefix = 'emulators/';
+  const [program, picture] = await Promise.all(['PLOVENT.COM', 'demo.pic'].map((f) =>
+    fetch(f).then((r) => r.arrayBuffer()).then((b) => new Uint8Array(b))));
+  const conf = '[cpu]\\ncycles=max\\n[autoexec]\\nmount c .\\nc:\\nPLOVENT.COM DEMO.PIC\\n';
+  const ci = await emulators.dosboxDirect([{ dosboxConf: conf, jsdosConf: { version: '8' } },
+    { path: 'PLOVENT.COM', contents: program }, { path: 'DEMO.PIC', contents: picture }]);
+  ci.events().onFrame((rgb, rgba) => {
+    const data = rgb || rgba, size = rgb ? 3 : 4;
+    if (window.firstScreen || !data || ci.width() !== 320) return;
+    for (let y = 184; y < 190; ++y) for (let x = 0; x < 320; ++x) {
+      const i = (y * 320 + x) * size;
+      if (data[i + 1] > 100 && data[i] < 50) { window.firstScreen = performance.now(); return; }
+    }
+  });
+})();
+</script>`;
+
+async function emulatorFirstScreens(chromium, origin) {
+  const times = [];
+  const transferred = new Set();
+  for (let i = 0; i < 3; ++i) {
+    const page = await chromium.browser.newPage();
+    await page.setCacheEnabled(false);
+    page.on('response', (response) => transferred.add(new URL(response.url()).pathname));
+    await page.goto(`${origin}/emulator.html`);
+    await page.waitForFunction(() => window.firstScreen, { timeout: 30000 });
+    times.push(await page.evaluate(() => window.firstScreen));
+    await page.close();
+  }
+  let gzip = 0;
+  for (const path of transferred) {
+    const file = path.startsWith('/emulators/') ? join(emulatorFiles, path.slice(11))
+      : path === '/PLOVENT.COM' ? dosProgram : join(webOutput, path === '/emulator.html' ? 'index.html' : path);
+    gzip += gzipSync(path === '/emulator.html' ? emulatorPage : readFileSync(file), { level: 9 }).length;
+  }
+  return { times, gzip };
+}
+
+// DOSBox's native start-up to its first command and its exit, headless.
+function dosboxStartUps() {
+  const times = [];
+  const home = mkdtempSync(join(tmpdir(), 'plovent-dosbox-'));
+  for (let i = 0; i < 3; ++i) {
+    const started = performance.now();
+    const r = spawnSync('dosbox', ['-noconsole', '-c', 'exit'], {
+      env: { ...process.env, HOME: home, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore',
+    });
+    if (r.error) break;
+    times.push(performance.now() - started);
+  }
+  rmSync(home, { recursive: true, force: true });
+  return times;
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -137,7 +206,16 @@ async function cpuWhilePlaying(chromium, url, withSteps) {
   return { percent: (100 * cpu) / seconds, steps };
 }
 
-const site = await serve(webOutput, { '/reference.html': ['text/html; charset=utf-8', referencePage] });
+const haveEmulator = existsSync(join(emulatorFiles, 'wdosbox.wasm')) && existsSync(dosProgram);
+const extraPages = { '/reference.html': ['text/html; charset=utf-8', referencePage] };
+if (haveEmulator) {
+  extraPages['/emulator.html'] = ['text/html; charset=utf-8', emulatorPage];
+  extraPages['/PLOVENT.COM'] = ['application/octet-stream', readFileSync(dosProgram)];
+  for (const f of readdirSync(emulatorFiles)) {
+    if (/\.(js|wasm)$/.test(f)) extraPages[`/emulators/${f}`] = [f.endsWith('.wasm') ? 'application/wasm' : 'text/javascript', readFileSync(join(emulatorFiles, f))];
+  }
+}
+const site = await serve(webOutput, extraPages);
 const chromium = await launchChromium();
 try {
   const { times, frames, transferred } = await firstScreens(chromium, site.origin);
@@ -172,6 +250,19 @@ try {
   console.log(`pace: ${intervals.length} steps, mean ${meanStep.toFixed(2)} ms, 3 ticks = ${stepMs.toFixed(2)} ms, ` +
     `off by ${Math.abs(meanStep - stepMs).toFixed(2)} ms (goal: <= 1 ms); ` +
     `steps of other than 3 ticks: ${tickSteps.filter((t) => t !== 3).length}`);
+
+  console.log('beside it:');
+  if (haveEmulator) {
+    const emulator = await emulatorFirstScreens(chromium, site.origin);
+    console.log(`  PLOVENT.COM under the web DOS emulator (npm emulators, DOSBox in WebAssembly): first screen median ` +
+      `${median(emulator.times).toFixed(1)} ms, max ${Math.max(...emulator.times).toFixed(1)} ms; ` +
+      `transfer ${(emulator.gzip / 1024).toFixed(1)} KiB compressed`);
+  } else {
+    console.log('  (no web DOS emulator: npm ci in web/ and cmake --build build --target dos to compare with one)');
+  }
+  const dosbox = dosboxStartUps();
+  if (dosbox.length) console.log(`  DOSBox's native start-up to its first command and exit: median ${median(dosbox).toFixed(1)} ms`);
+  else console.log('  (dosbox is not installed)');
 } finally {
   await chromium.close();
   site.server.close();

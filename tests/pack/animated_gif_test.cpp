@@ -13,7 +13,8 @@ constexpr std::size_t frame_size = std::size_t(width) * height;
 
 int gif_index(int k, int x, int y) { return (3 * x + y + 7 * k) % 64; }
 
-TEST(AnimatedGif, FirstTwelveFramesBecomeThePicture) {
+TEST(AnimatedGif, FirstTwelveFramesBecomeThePicture)
+{
     temp_folder dir;
     write_animated_gif(dir.file("in.gif"), 14, width, height,
                        [](int k, int x, int y) { return grey_of_index(gif_index(k, x, y)); });
@@ -28,7 +29,8 @@ TEST(AnimatedGif, FirstTwelveFramesBecomeThePicture) {
                     << "frame " << k << " row " << y << " column " << x;
 }
 
-TEST(AnimatedGif, AmongTwelveFilesOnlyItsFirstFrameCounts) {
+TEST(AnimatedGif, AmongTwelveFilesOnlyItsFirstFrameCounts)
+{
     temp_folder dir;
     write_animated_gif(dir.file("two.gif"), 2, 16, 15, [](int k, int, int) { return grey_of_index(k == 0 ? 20 : 40); });
     std::vector<std::string> args(12, dir.file("two.gif"));
@@ -50,18 +52,37 @@ struct choice_case {
     const char* message;     // the line on standard error, after "plovent-pack: " and the path
 };
 
-TEST(AnimatedGif, TakesTheFramesAskedForAndSaysWhich) {
+TEST(AnimatedGif, TakesTheFramesAskedForAndSaysWhich)
+{
     const std::vector<int> first_twelve{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     const choice_case cases[] = {
         {12, {}, 0, first_twelve, ""},
         {30, {}, 0, first_twelve, "in.gif: 30 frames; took frames 0 to 11"},
-        {30, {"--start", "18"}, 0, {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29}, "in.gif: 30 frames; took frames 18 to 29"},
-        {30, {"--step=2", "--start=5"}, 0, {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27},
+        {30,
+         {"--start", "18"},
+         0,
+         {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29},
+         "in.gif: 30 frames; took frames 18 to 29"},
+        {30,
+         {"--step=2", "--start=5"},
+         0,
+         {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27},
          "in.gif: 30 frames; took frames 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25 and 27"},
-        {24, {"--step", "2"}, 0, {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22},
+        {24,
+         {"--step", "2"},
+         0,
+         {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22},
          "in.gif: 24 frames; took frames 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20 and 22"},
-        {22, {"--step", "2"}, 2, {}, "in.gif: animated GIF has 22 frames; twelve from frame 0 in steps of 2 need 23 frames"},
-        {30, {"--start", "19"}, 2, {}, "in.gif: animated GIF has 30 frames; twelve from frame 19 in steps of 1 need 31 frames"},
+        {22,
+         {"--step", "2"},
+         2,
+         {},
+         "in.gif: animated GIF has 22 frames; twelve from frame 0 in steps of 2 need 23 frames"},
+        {30,
+         {"--start", "19"},
+         2,
+         {},
+         "in.gif: animated GIF has 30 frames; twelve from frame 19 in steps of 1 need 31 frames"},
         {11, {}, 2, {}, "in.gif: animated GIF has 11 frames, at least twelve are needed"},
     };
     for (const choice_case& c : cases) {
@@ -85,7 +106,8 @@ TEST(AnimatedGif, TakesTheFramesAskedForAndSaysWhich) {
     }
 }
 
-TEST(AnimatedGif, AStartOrStepForTwelveImagesIsRefused) {
+TEST(AnimatedGif, AStartOrStepForTwelveImagesIsRefused)
+{
     temp_folder dir;
     write_animated_gif(dir.file("in.gif"), 1, 4, 4, [](int, int, int) { return 0; });
     std::vector<std::string> args(12, dir.file("in.gif"));
@@ -95,7 +117,8 @@ TEST(AnimatedGif, AStartOrStepForTwelveImagesIsRefused) {
     EXPECT_NE(r.err.find("--start and --step pick frames of one animated GIF"), std::string::npos) << r.err;
 }
 
-TEST(AnimatedGif, ADamagedTailAfterTheFramesTakenEndsOnlyTheCount) {
+TEST(AnimatedGif, ADamagedTailAfterTheFramesTakenEndsOnlyTheCount)
+{
     temp_folder dir;
     write_animated_gif(dir.file("in.gif"), 14, 16, 15, [](int k, int, int) { return grey_of_index(2 * k + 1); });
     bytes gif = read_file(dir.file("in.gif"));
@@ -107,7 +130,8 @@ TEST(AnimatedGif, ADamagedTailAfterTheFramesTakenEndsOnlyTheCount) {
     EXPECT_EQ(read_file(dir.file("out.pic")).size(), frame_size * 12);
 }
 
-TEST(AnimatedGif, WithFewerThanTwelveFramesIsRefused) {
+TEST(AnimatedGif, WithFewerThanTwelveFramesIsRefused)
+{
     temp_folder dir;
     write_animated_gif(dir.file("short.gif"), 11, 32, 30, [](int k, int, int) { return grey_of_index(k); });
     const run_result r = run_pack({dir.file("short.gif"), "-o", dir.file("out.pic")});

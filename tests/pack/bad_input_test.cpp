@@ -21,14 +21,16 @@ struct bad_case {
     const char* message;  // a part of the line on standard error
 };
 
-std::vector<std::string> images_then(const temp_folder& dir, int count, std::vector<std::string> rest) {
+std::vector<std::string> images_then(const temp_folder& dir, int count, std::vector<std::string> rest)
+{
     write_grey_png(dir.file("in.png"), 16, 15, [](int x, int y) { return std::uint8_t(x * 16 + y); });
     std::vector<std::string> args(std::size_t(count), dir.file("in.png"));
     args.insert(args.end(), rest.begin(), rest.end());
     return args;
 }
 
-std::vector<std::string> twelve_with(const temp_folder& dir, const std::string& odd_one) {
+std::vector<std::string> twelve_with(const temp_folder& dir, const std::string& odd_one)
+{
     std::vector<std::string> args = images_then(dir, 12, {"-o", dir.file("out.pic")});
     args[5] = odd_one;
     return args;
@@ -58,27 +60,47 @@ const bad_case cases[] = {
          return twelve_with(d, d.file("cut.png"));
      },
      2, "cut.png: cannot decode PNG image"},
-    {"eleven images", [](const temp_folder& d) { return images_then(d, 11, {"-o", d.file("out.pic")}); }, 2,
-     "got 11 images"},
-    {"thirteen images", [](const temp_folder& d) { return images_then(d, 13, {"-o", d.file("out.pic")}); }, 2,
-     "got 13 images"},
-    {"one still image", [](const temp_folder& d) { return images_then(d, 1, {"-o", d.file("out.pic")}); }, 2,
-     "got one still image"},
+    {"eleven images",
+     [](const temp_folder& d) {
+         return images_then(d, 11, {"-o", d.file("out.pic")});
+     },
+     2, "got 11 images"},
+    {"thirteen images",
+     [](const temp_folder& d) {
+         return images_then(d, 13, {"-o", d.file("out.pic")});
+     },
+     2, "got 13 images"},
+    {"one still image",
+     [](const temp_folder& d) {
+         return images_then(d, 1, {"-o", d.file("out.pic")});
+     },
+     2, "got one still image"},
     {"no output named", [](const temp_folder& d) { return images_then(d, 12, {}); }, 2, "no output file given"},
-    {"unknown dither", [](const temp_folder& d) { return images_then(d, 12, {"-o", d.file("out.pic"), "--dither", "x"}); },
+    {"unknown dither",
+     [](const temp_folder& d) {
+         return images_then(d, 12, {"-o", d.file("out.pic"), "--dither", "x"});
+     },
      2, "unknown dither method 'x'"},
     {"output in a missing directory",
-     [](const temp_folder& d) { return images_then(d, 12, {"-o", d.file("nowhere/out.pic")}); }, 1,
-     "nowhere/out.pic: cannot write: No such file or directory"},
+     [](const temp_folder& d) {
+         return images_then(d, 12, {"-o", d.file("nowhere/out.pic")});
+     },
+     1, "nowhere/out.pic: cannot write: No such file or directory"},
     {"output is a directory",
      [](const temp_folder& d) {
          std::filesystem::create_directory(d.file("out.pic"));
          return images_then(d, 12, {"-o", d.file("out.pic")});
      },
      1, "out.pic: cannot write: it is a folder"},
-    {"output to a full device", [](const temp_folder& d) { return images_then(d, 12, {"-o", "/dev/full"}); }, 1,
-     "/dev/full: cannot write: No space left on device"},
-    {"demo into a missing directory", [](const temp_folder& d) { return std::vector<std::string>{"--demo", d.file("no/out.pic")}; },
+    {"output to a full device",
+     [](const temp_folder& d) {
+         return images_then(d, 12, {"-o", "/dev/full"});
+     },
+     1, "/dev/full: cannot write: No space left on device"},
+    {"demo into a missing directory",
+     [](const temp_folder& d) {
+         return std::vector<std::string>{"--demo", d.file("no/out.pic")};
+     },
      1, "cannot write: No such file or directory"},
     {"unpack of a short file",
      [](const temp_folder& d) {
@@ -87,11 +109,14 @@ const bad_case cases[] = {
      },
      2, "short.pic: 184319 bytes, a picture file has at least 184320"},
     {"unpack of a missing file",
-     [](const temp_folder& d) { return std::vector<std::string>{"--unpack", d.file("gone.pic"), d.file("out.pic")}; }, 2,
-     "gone.pic: cannot open: No such file or directory"},
+     [](const temp_folder& d) {
+         return std::vector<std::string>{"--unpack", d.file("gone.pic"), d.file("out.pic")};
+     },
+     2, "gone.pic: cannot open: No such file or directory"},
 };
 
-TEST(BadInput, EachIsReportedAndLeavesNoOutput) {
+TEST(BadInput, EachIsReportedAndLeavesNoOutput)
+{
     for (const bad_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_folder dir;
@@ -108,7 +133,8 @@ TEST(BadInput, EachIsReportedAndLeavesNoOutput) {
     }
 }
 
-TEST(BadInput, LeavesAnExistingOutputAsItWas) {
+TEST(BadInput, LeavesAnExistingOutputAsItWas)
+{
     temp_folder dir;
     write_file(dir.file("out.pic"), {'o', 'l', 'd'});
     std::vector<std::string> args = images_then(dir, 12, {"-o", dir.file("out.pic")});
@@ -118,7 +144,8 @@ TEST(BadInput, LeavesAnExistingOutputAsItWas) {
     EXPECT_EQ(read_file(dir.file("out.pic")), (bytes{'o', 'l', 'd'}));
 }
 
-TEST(BadInput, AWrittenFileReplacesTheOldOneWithAnOrdinaryMode) {
+TEST(BadInput, AWrittenFileReplacesTheOldOneWithAnOrdinaryMode)
+{
     temp_folder dir;
     write_file(dir.file("out.pic"), {'o', 'l', 'd'});
     const mode_t old_mask = ::umask(022);
@@ -133,9 +160,11 @@ TEST(BadInput, AWrittenFileReplacesTheOldOneWithAnOrdinaryMode) {
     EXPECT_NE(perms & std::filesystem::perms::others_read, std::filesystem::perms::none);
 }
 
-TEST(BadInput, ADeviceAsOutputIsWrittenIntoNeverReplaced) {
+TEST(BadInput, ADeviceAsOutputIsWrittenIntoNeverReplaced)
+{
     temp_folder dir;
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat("/dev/null", &before), 0);
     const run_result r = run_pack(images_then(dir, 12, {"-o", "/dev/null"}));
     EXPECT_EQ(r.status, 0) << r.err;
@@ -147,12 +176,16 @@ TEST(BadInput, ADeviceAsOutputIsWrittenIntoNeverReplaced) {
 
 // A name holding control bytes is shown on the terminal, never acted on:
 // no title is set, and no CR or BS writes over the message.
-TEST(BadInput, ControlBytesInANameReachTheTerminalOnlyAsVisibleCharacters) {
+TEST(BadInput, ControlBytesInANameReachTheTerminalOnlyAsVisibleCharacters)
+{
     temp_folder dir;
-    const std::string name = dir.file("title\x1b]0;pwned\x07" "back\b\bover\rbell\x07" ".png");
-    const plovent_test::program_result r = plovent_test::run_program(
-        {.binary = plovent_test::pack_binary(), .arguments = {name, "-o", dir.file("out.pic")},
-         .connect = plovent_test::connection::terminal});
+    const std::string name = dir.file(
+        "title\x1b]0;pwned\x07"
+        "back\b\bover\rbell\x07"
+        ".png");
+    const plovent_test::program_result r = plovent_test::run_program({.binary = plovent_test::pack_binary(),
+                                                                      .arguments = {name, "-o", dir.file("out.pic")},
+                                                                      .connect = plovent_test::connection::terminal});
     EXPECT_EQ(r.status(), 2) << r.summary();
     EXPECT_NE(r.output.find("cannot open"), std::string::npos) << r.output;
     for (const char raw : {'\x1b', '\x07', '\b'}) EXPECT_EQ(r.output.find(raw), std::string::npos) << int(raw);

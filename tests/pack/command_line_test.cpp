@@ -19,21 +19,60 @@ struct good_case {
     long long start = 0, step = 1;
 };
 
-TEST(CommandLine, ReadsEachForm) {
+TEST(CommandLine, ReadsEachForm)
+{
     const good_case cases[] = {
-        {{"a.png", "b.png", "-o", "x.pic"}, action::pack_images, {"a.png", "b.png"}, "x.pic", "", "", dither_method::none},
-        {{"-o", "x.pic", "a.gif", "--dither", "fs"}, action::pack_images, {"a.gif"}, "x.pic", "", "", dither_method::floyd_steinberg},
-        {{"--output=x.pic", "--dither=ordered", "a.gif"}, action::pack_images, {"a.gif"}, "x.pic", "", "", dither_method::ordered},
-        {{"-o", "x.pic", "--", "-odd.png", "--demo"}, action::pack_images, {"-odd.png", "--demo"}, "x.pic", "", "", dither_method::none},
+        {{"a.png", "b.png", "-o", "x.pic"},
+         action::pack_images,
+         {"a.png", "b.png"},
+         "x.pic",
+         "",
+         "",
+         dither_method::none},
+        {{"-o", "x.pic", "a.gif", "--dither", "fs"},
+         action::pack_images,
+         {"a.gif"},
+         "x.pic",
+         "",
+         "",
+         dither_method::floyd_steinberg},
+        {{"--output=x.pic", "--dither=ordered", "a.gif"},
+         action::pack_images,
+         {"a.gif"},
+         "x.pic",
+         "",
+         "",
+         dither_method::ordered},
+        {{"-o", "x.pic", "--", "-odd.png", "--demo"},
+         action::pack_images,
+         {"-odd.png", "--demo"},
+         "x.pic",
+         "",
+         "",
+         dither_method::none},
         {{"--demo", "d.pic"}, action::write_demo, {}, "d.pic", "", "", dither_method::none},
         {{"--demo", "-o", "d.pic"}, action::write_demo, {}, "d.pic", "", "", dither_method::none},
         {{"--unpack", "p.pic", "out"}, action::unpack, {}, "", "p.pic", "out", dither_method::none},
         {{"a.png", "--help", "--bogus"}, action::show_help, {}, "", "", "", dither_method::none},
         {{"--version"}, action::show_version, {}, "", "", "", dither_method::none},
-        {{"a.png", "-o", "x.pic", "--pixels", "square"}, action::pack_images, {"a.png"}, "x.pic", "", "", dither_method::none,
+        {{"a.png", "-o", "x.pic", "--pixels", "square"},
+         action::pack_images,
+         {"a.png"},
+         "x.pic",
+         "",
+         "",
+         dither_method::none,
          pack::pixel_shape::square},
-        {{"a.gif", "-o", "x.pic", "--pixels=tall", "--start=3", "--step", "100000000"}, action::pack_images, {"a.gif"},
-         "x.pic", "", "", dither_method::none, pack::pixel_shape::tall, 3, 100000000},
+        {{"a.gif", "-o", "x.pic", "--pixels=tall", "--start=3", "--step", "100000000"},
+         action::pack_images,
+         {"a.gif"},
+         "x.pic",
+         "",
+         "",
+         dither_method::none,
+         pack::pixel_shape::tall,
+         3,
+         100000000},
         {{"--info", "p.pic"}, action::describe, {}, "", "p.pic", "", dither_method::none},
     };
     for (const good_case& c : cases) {
@@ -51,13 +90,14 @@ TEST(CommandLine, ReadsEachForm) {
     }
 }
 
-TEST(CommandLine, RefusesWhatMakesNoSense) {
+TEST(CommandLine, RefusesWhatMakesNoSense)
+{
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"a.png"},                              // no output
-        {"a.png", "-o"},                        // option without its value
-        {"a.png", "-o", "x", "-o", "y"},        // two outputs
-        {"a.png", "-o", ""},                    // empty output name
+        {"a.png"},                        // no output
+        {"a.png", "-o"},                  // option without its value
+        {"a.png", "-o", "x", "-o", "y"},  // two outputs
+        {"a.png", "-o", ""},              // empty output name
         {"a.png", "-o", "x", "--dither", "bayer"},
         {"a.png", "-o", "x", "--frobnicate"},
         {"--demo"},
@@ -72,7 +112,7 @@ TEST(CommandLine, RefusesWhatMakesNoSense) {
         {"a.gif", "-o", "x", "--start", "1e3"},
         {"a.gif", "-o", "x", "--start", ""},
         {"a.gif", "-o", "x", "--step", "0"},
-        {"a.gif", "-o", "x", "--step", "100000001"},                 // twelve steps would not fit an int
+        {"a.gif", "-o", "x", "--step", "100000001"},  // twelve steps would not fit an int
         {"a.gif", "-o", "x", "--step", "99999999999999999999999"},
         {"--info"},
         {"--info", "a.pic", "b.pic"},

@@ -14,7 +14,8 @@ namespace {
 
 constexpr std::size_t frame_size = 128 * 120;
 
-bytes write_demo(const temp_folder& dir, const std::string& name) {
+bytes write_demo(const temp_folder& dir, const std::string& name)
+{
     const run_result r = run_pack({"--demo", dir.file(name)});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -22,14 +23,16 @@ bytes write_demo(const temp_folder& dir, const std::string& name) {
 }
 
 // Mean absolute difference of two frames, in grey levels.
-double frame_difference(const bytes& picture, int a, int b) {
+double frame_difference(const bytes& picture, int a, int b)
+{
     long total = 0;
     for (std::size_t i = 0; i < frame_size; ++i)
         total += std::abs(int(picture[a * frame_size + i]) - int(picture[b * frame_size + i]));
     return double(total) / frame_size;
 }
 
-TEST(Demo, IsAPictureFileOfTwelveDistinctGreyFrames) {
+TEST(Demo, IsAPictureFileOfTwelveDistinctGreyFrames)
+{
     temp_folder dir;
     const bytes demo = write_demo(dir, "demo.pic");
     ASSERT_EQ(demo.size(), 184320u);
@@ -42,7 +45,8 @@ TEST(Demo, IsAPictureFileOfTwelveDistinctGreyFrames) {
     EXPECT_EQ(write_demo(dir, "again.pic"), demo);
 }
 
-TEST(Demo, LoopsFromTheLastFrameToTheFirstWithoutAJump) {
+TEST(Demo, LoopsFromTheLastFrameToTheFirstWithoutAJump)
+{
     temp_folder dir;
     const bytes demo = write_demo(dir, "demo.pic");
     ASSERT_EQ(demo.size(), 184320u);

@@ -20,22 +20,23 @@ struct fit_case {
     int x, y, w, h;  // where the image lands in the frame
 };
 
-TEST(Fitting, LetterboxesAnImageOfAnotherAspect) {
+TEST(Fitting, LetterboxesAnImageOfAnotherAspect)
+{
     const fit_case cases[] = {
-        {"square", 256, 60, 0, 45, 128, 30},    // wide: bars top and bottom
-        {"square", 60, 240, 49, 0, 30, 120},    // tall: bars left and right
-        {"square", 64, 60, 0, 0, 128, 120},     // same aspect, enlarged
-        {"square", 1280, 1200, 0, 0, 128, 120}, // same aspect, reduced
-        {"square", 1000, 10, 0, 59, 128, 1},    // a sliver still gets one row
-        {"square", 129, 120, 0, 0, 128, 119},   // a column too wide: one row short, the bar at the bottom
+        {"square", 256, 60, 0, 45, 128, 30},     // wide: bars top and bottom
+        {"square", 60, 240, 49, 0, 30, 120},     // tall: bars left and right
+        {"square", 64, 60, 0, 0, 128, 120},      // same aspect, enlarged
+        {"square", 1280, 1200, 0, 0, 128, 120},  // same aspect, reduced
+        {"square", 1000, 10, 0, 59, 128, 1},     // a sliver still gets one row
+        {"square", 129, 120, 0, 0, 128, 119},    // a column too wide: one row short, the bar at the bottom
         // Tall pixels: the frame shows as 128 x 144 square units, so an
         // image takes 5/6 of the rows it would take with square ones.
-        {"", 100, 100, 0, 6, 128, 107},         // a square: 128 x 107, shown 128 x 128
-        {"tall", 64, 60, 0, 10, 128, 100},      // enlarged
-        {"", 60, 240, 46, 0, 36, 120},          // bars left and right
-        {"", 320, 200, 0, 26, 128, 67},         // a 320 x 200 screenshot
-        {"", 1000, 10, 0, 59, 128, 1},          // a sliver still gets one row
-        {"", 128, 120, 0, 0, 128, 120},         // a frame as --unpack writes it: pixel for pixel
+        {"", 100, 100, 0, 6, 128, 107},     // a square: 128 x 107, shown 128 x 128
+        {"tall", 64, 60, 0, 10, 128, 100},  // enlarged
+        {"", 60, 240, 46, 0, 36, 120},      // bars left and right
+        {"", 320, 200, 0, 26, 128, 67},     // a 320 x 200 screenshot
+        {"", 1000, 10, 0, 59, 128, 1},      // a sliver still gets one row
+        {"", 128, 120, 0, 0, 128, 120},     // a frame as --unpack writes it: pixel for pixel
     };
     for (const fit_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.image_width) + " x " + std::to_string(c.image_height) + " pixels " + c.pixels);
@@ -53,15 +54,15 @@ TEST(Fitting, LetterboxesAnImageOfAnotherAspect) {
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x) {
                     const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
-                    wrong += picture[std::size_t(k) * width * height + std::size_t(y) * width + x] !=
-                             (inside ? 63 : 0);
+                    wrong += picture[std::size_t(k) * width * height + std::size_t(y) * width + x] != (inside ? 63 : 0);
                 }
         EXPECT_EQ(wrong, 0);
     }
 }
 
 // Width and height, in frame pixels, of the non-black part of frame 0.
-std::pair<int, int> extent_of_frame_zero(const bytes& picture) {
+std::pair<int, int> extent_of_frame_zero(const bytes& picture)
+{
     int left = width, right = -1, top = height, bottom = -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -72,7 +73,8 @@ std::pair<int, int> extent_of_frame_zero(const bytes& picture) {
     return {right - left + 1, bottom - top + 1};
 }
 
-TEST(Fitting, ADiscStaysRoundOnTheDisplayItIsPackedFor) {
+TEST(Fitting, ADiscStaysRoundOnTheDisplayItIsPackedFor)
+{
     temp_folder dir;
     constexpr int side = 300;
     write_grey_png(dir.file("disc.png"), side, side, [](int x, int y) {
@@ -94,7 +96,8 @@ TEST(Fitting, ADiscStaysRoundOnTheDisplayItIsPackedFor) {
     }
 }
 
-TEST(Fitting, ReducingAveragesLightNotEncodedValues) {
+TEST(Fitting, ReducingAveragesLightNotEncodedValues)
+{
     // A 1-pixel chequer of black and white halves to a 50% light grey:
     // level 46 on the display's scale (averaging encoded values gives 32).
     temp_folder dir;
@@ -110,7 +113,8 @@ TEST(Fitting, ReducingAveragesLightNotEncodedValues) {
     EXPECT_EQ(off, 0);
 }
 
-TEST(Fitting, DitheringKeepsTheMeanOfAnInBetweenGrey) {
+TEST(Fitting, DitheringKeepsTheMeanOfAnInBetweenGrey)
+{
     // Level 20.5 everywhere: nearest rounding makes it all one level, both
     // dithers mix 20 and 21 about evenly.
     temp_folder dir;

@@ -20,7 +20,8 @@ constexpr int screen_width = 12, screen_height = 10;
 bool have_convert() { return std::system("command -v convert >/dev/null 2>&1") == 0; }
 
 // ImageMagick's composed frame k, as 8-bit RGBA.
-bytes composed_by_imagemagick(const temp_folder& dir, int k) {
+bytes composed_by_imagemagick(const temp_folder& dir, int k)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     char name[32];
@@ -33,12 +34,14 @@ bytes composed_by_imagemagick(const temp_folder& dir, int k) {
     bytes pixels(PNG_IMAGE_SIZE(image));
     EXPECT_EQ(int(image.width), screen_width);
     EXPECT_EQ(int(image.height), screen_height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) ADD_FAILURE() << name << ": " << image.message;
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        ADD_FAILURE() << name << ": " << image.message;
     return pixels;
 }
 
 // Pixels that differ, a fully transparent pixel matching any other.
-int differences(const bytes& ours, const bytes& theirs) {
+int differences(const bytes& ours, const bytes& theirs)
+{
     int count = 0;
     for (std::size_t i = 0; i + 3 < std::min(ours.size(), theirs.size()); i += 4) {
         if (ours[i + 3] == 0 && theirs[i + 3] == 0) continue;
@@ -47,11 +50,13 @@ int differences(const bytes& ours, const bytes& theirs) {
     return count + int(ours.size() != theirs.size());
 }
 
-auto flat(int index) {
+auto flat(int index)
+{
     return [index](int, int) { return std::uint8_t(index); };
 }
 // A frame-sized pattern with a transparent hole in its middle (index 0).
-auto holed(int base) {
+auto holed(int base)
+{
     return [base](int x, int y) { return std::uint8_t((x + y) % 3 == 0 ? 0 : base + x + 4 * y); };
 }
 const auto background = [](int x, int y) { return std::uint8_t(10 + x + screen_width * y); };
@@ -61,7 +66,8 @@ struct disposal_case {
     std::vector<gif_frame> frames;
 };
 
-TEST(GifDisposal, FramesMatchThoseImagemagickComposes) {
+TEST(GifDisposal, FramesMatchThoseImagemagickComposes)
+{
     if (!have_convert()) GTEST_SKIP() << "ImageMagick's convert is not installed (scripts/setup.sh --test installs it)";
     const disposal_case cases[] = {
         {"none: each frame is drawn over the last",
@@ -108,7 +114,8 @@ TEST(GifDisposal, FramesMatchThoseImagemagickComposes) {
         SCOPED_TRACE(c.name);
         temp_folder dir;
         write_gif(dir.file("in.gif"), screen_width, screen_height, c.frames);
-        ASSERT_EQ(std::system(("convert " + dir.file("in.gif") + " -coalesce " + dir.file("frame%02d.png")).c_str()), 0);
+        ASSERT_EQ(std::system(("convert " + dir.file("in.gif") + " -coalesce " + dir.file("frame%02d.png")).c_str()),
+                  0);
         std::vector<bytes> ours;
         const int frames = pack::compose_gif_frames("in.gif", read_file(dir.file("in.gif")), pack::image_limits{}, 1000,
                                                     [&](int, const pack::rgba_image& f) { ours.push_back(f.pixels); });
@@ -119,7 +126,8 @@ TEST(GifDisposal, FramesMatchThoseImagemagickComposes) {
     }
 }
 
-TEST(GifDisposal, FramesAfterTheLastNeededAreCountedNotDrawn) {
+TEST(GifDisposal, FramesAfterTheLastNeededAreCountedNotDrawn)
+{
     temp_folder dir;
     std::vector<gif_frame> frames;
     for (int k = 0; k < 30; ++k) frames.push_back({0, 0, 4, 4, DISPOSE_PREVIOUS, -1, flat(k)});

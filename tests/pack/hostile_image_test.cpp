@@ -13,11 +13,13 @@ using namespace pack_test;
 
 namespace {
 
-void put_be32(bytes& out, std::uint32_t v) {
+void put_be32(bytes& out, std::uint32_t v)
+{
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
 }
 
-void put_png_chunk(bytes& out, const char* type, const bytes& data) {
+void put_png_chunk(bytes& out, const char* type, const bytes& data)
+{
     put_be32(out, std::uint32_t(data.size()));
     bytes typed(type, type + 4);
     typed.insert(typed.end(), data.begin(), data.end());
@@ -27,7 +29,8 @@ void put_png_chunk(bytes& out, const char* type, const bytes& data) {
 
 // A well-formed PNG header declaring width x height 8-bit grey, then a
 // little image data and the end.
-bytes png_declaring(std::uint32_t width, std::uint32_t height) {
+bytes png_declaring(std::uint32_t width, std::uint32_t height)
+{
     bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     bytes header;
     put_be32(header, width);
@@ -47,7 +50,8 @@ void put_le16(bytes& out, int v) { out.insert(out.end(), {std::uint8_t(v), std::
 
 // A GIF of one frame, the logical screen and the frame of these sizes; the
 // frame's pixels are all index 0 of a two-colour table (given or not).
-bytes gif_of(int screen_width, int screen_height, int width, int height, bool colour_table) {
+bytes gif_of(int screen_width, int screen_height, int width, int height, bool colour_table)
+{
     bytes gif{'G', 'I', 'F', '8', '9', 'a'};
     put_le16(gif, screen_width);
     put_le16(gif, screen_height);
@@ -63,8 +67,11 @@ bytes gif_of(int screen_width, int screen_height, int width, int height, bool co
     return gif;
 }
 
-bytes jpeg_with(const temp_folder& dir, const std::function<void(bytes&)>& damage) {
-    write_jpeg(dir.file("whole.jpg"), 64, 60, jpeg_kind::colour, [](int x, int y) { return rgb{std::uint8_t(x * 4), std::uint8_t(y * 4), 99}; });
+bytes jpeg_with(const temp_folder& dir, const std::function<void(bytes&)>& damage)
+{
+    write_jpeg(dir.file("whole.jpg"), 64, 60, jpeg_kind::colour, [](int x, int y) {
+        return rgb{std::uint8_t(x * 4), std::uint8_t(y * 4), 99};
+    });
     bytes jpeg = read_file(dir.file("whole.jpg"));
     damage(jpeg);
     return jpeg;
@@ -72,7 +79,8 @@ bytes jpeg_with(const temp_folder& dir, const std::function<void(bytes&)>& damag
 
 // The first Huffman table (after FF C4, its length and its class byte) is
 // made to claim 16 x 255 codes: far more than the 256 symbols there can be.
-void oversize_huffman_table(bytes& jpeg) {
+void oversize_huffman_table(bytes& jpeg)
+{
     for (std::size_t i = 0; i + 21 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
             std::fill_n(jpeg.begin() + std::ptrdiff_t(i + 5), 16, 0xFF);
@@ -88,7 +96,8 @@ struct hostile_case {
     const char* message;  // a part of the line on standard error; "" when none is expected
 };
 
-std::string written(const temp_folder& dir, const char* name, const bytes& data) {
+std::string written(const temp_folder& dir, const char* name, const bytes& data)
+{
     write_file(dir.file(name), data);
     return dir.file(name);
 }
@@ -103,11 +112,9 @@ const hostile_case cases[] = {
          return d.file("previous.gif");
      },
      0, ""},
-    {"GIF of zero width",
-     [](const temp_folder& d) { return written(d, "thin.gif", gif_of(0, 60, 0, 60, true)); }, 2,
+    {"GIF of zero width", [](const temp_folder& d) { return written(d, "thin.gif", gif_of(0, 60, 0, 60, true)); }, 2,
      "thin.gif: image of 0 x 60 pixels has none"},
-    {"GIF of zero height",
-     [](const temp_folder& d) { return written(d, "flat.gif", gif_of(64, 0, 64, 0, true)); }, 2,
+    {"GIF of zero height", [](const temp_folder& d) { return written(d, "flat.gif", gif_of(64, 0, 64, 0, true)); }, 2,
      "flat.gif: image of 64 x 0 pixels has none"},
     {"GIF whose frame has no colour table",
      [](const temp_folder& d) { return written(d, "colourless.gif", gif_of(4, 4, 4, 4, false)); }, 2,
@@ -117,12 +124,12 @@ const hostile_case cases[] = {
      "wide.gif: image of 65535 x 65535 pixels is larger than plovent-pack reads"},
     {"PNG declaring 20000 x 20000 pixels",
      [](const temp_folder& d) { return written(d, "vast.png", png_declaring(20000, 20000)); }, 2,
-     "vast.png: image of 20000 x 20000 pixels is larger than plovent-pack reads (16384 pixels a side, 40 million in all)"},
+     "vast.png: image of 20000 x 20000 pixels is larger than plovent-pack reads (16384 pixels a side, 40 million in "
+     "all)"},
     {"PNG of 16384 x 16384 pixels, each side within the limit",
      [](const temp_folder& d) { return written(d, "square.png", png_declaring(16384, 16384)); }, 2,
      "square.png: image of 16384 x 16384 pixels is larger than plovent-pack reads"},
-    {"PNG of zero width",
-     [](const temp_folder& d) { return written(d, "none.png", png_declaring(0, 60)); }, 2,
+    {"PNG of zero width", [](const temp_folder& d) { return written(d, "none.png", png_declaring(0, 60)); }, 2,
      "none.png: cannot decode PNG image"},
     {"PNG whose header is damaged",
      [](const temp_folder& d) {
@@ -151,11 +158,12 @@ const hostile_case cases[] = {
     {"BMP image",
      [](const temp_folder& d) {
          return written(d, "old.bmp", {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0});
-     }, 2,
-     "old.bmp: a BMP image; plovent-pack reads PNG, GIF and JPEG images"},
+     },
+     2, "old.bmp: a BMP image; plovent-pack reads PNG, GIF and JPEG images"},
 };
 
-TEST(HostileImage, EachGivesItsStatusAndMessageInLittleMemory) {
+TEST(HostileImage, EachGivesItsStatusAndMessageInLittleMemory)
+{
     for (const hostile_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_folder dir;

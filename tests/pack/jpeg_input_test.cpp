@@ -17,11 +17,12 @@ struct band_colour {
     int index;  // its grey level, as the PNG tests find it
 };
 const band_colour bands[] = {
-    {{0, 0, 0}, 0},       {{255, 255, 255}, 63}, {{255, 0, 0}, 31},    {{0, 255, 0}, 54},
-    {{0, 0, 255}, 19},    {{128, 128, 128}, 32}, {{20, 40, 60}, 10},   {{255, 255, 0}, 61},
+    {{0, 0, 0}, 0},    {{255, 255, 255}, 63}, {{255, 0, 0}, 31},  {{0, 255, 0}, 54},
+    {{0, 0, 255}, 19}, {{128, 128, 128}, 32}, {{20, 40, 60}, 10}, {{255, 255, 0}, 61},
 };
 
-TEST(JpegInput, EachKindBecomesTheGreyOfItsColours) {
+TEST(JpegInput, EachKindBecomesTheGreyOfItsColours)
+{
     struct kind_case {
         const char* name;
         jpeg_kind kind;

@@ -13,36 +13,42 @@
 
 namespace pack_test {
 
-bytes read_file(const std::string& path) {
+bytes read_file(const std::string& path)
+{
     const std::string text = plovent_test::read_file(path);
     return bytes(text.begin(), text.end());
 }
 
-void write_file(const std::string& path, const bytes& data) {
+void write_file(const std::string& path, const bytes& data)
+{
     plovent_test::write_file(path, std::string(data.begin(), data.end()));
 }
 
-run_result run_pack(const std::vector<std::string>& args) {
-    const plovent_test::program_result r = plovent_test::run_program({.binary = plovent_test::pack_binary(), .arguments = args});
+run_result run_pack(const std::vector<std::string>& args)
+{
+    const plovent_test::program_result r =
+        plovent_test::run_program({.binary = plovent_test::pack_binary(), .arguments = args});
     if (r.timed_out) ADD_FAILURE() << "plovent-pack did not end";
     return {r.exited ? r.exit_status : -1, r.output, r.error, r.peak_kib};
 }
 
 namespace {
 
-void write_png(const std::string& path, int width, int height, png_uint_32 format, const bytes& pixels) {
+void write_png(const std::string& path, int width, int height, png_uint_32 format, const bytes& pixels)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(width);
     image.height = png_uint_32(height);
     image.format = format;
-    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) << path << ": "
-                                                                                             << image.message;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr))
+        << path << ": " << image.message;
 }
 
 }  // namespace
 
-void write_rgb_png(const std::string& path, int width, int height, const std::function<rgb(int, int)>& colour) {
+void write_rgb_png(const std::string& path, int width, int height, const std::function<rgb(int, int)>& colour)
+{
     bytes pixels(std::size_t(width) * height * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -52,8 +58,8 @@ void write_rgb_png(const std::string& path, int width, int height, const std::fu
     write_png(path, width, height, PNG_FORMAT_RGB, pixels);
 }
 
-void write_grey_png(const std::string& path, int width, int height,
-                    const std::function<std::uint8_t(int, int)>& grey) {
+void write_grey_png(const std::string& path, int width, int height, const std::function<std::uint8_t(int, int)>& grey)
+{
     bytes pixels(std::size_t(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels[std::size_t(y) * width + x] = grey(x, y);
@@ -62,7 +68,8 @@ void write_grey_png(const std::string& path, int width, int height,
 
 std::uint8_t grey_of_index(int index) { return std::uint8_t((index * 255 + 31) / 63); }
 
-bytes read_grey_png(const std::string& path, int& width, int& height) {
+bytes read_grey_png(const std::string& path, int& width, int& height)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
@@ -80,7 +87,9 @@ bytes read_grey_png(const std::string& path, int& width, int& height) {
     return grey;
 }
 
-void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind, const std::function<rgb(int, int)>& colour) {
+void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind,
+                const std::function<rgb(int, int)>& colour)
+{
     FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr) << path;
     jpeg_compress_struct info{};
@@ -122,11 +131,10 @@ void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind, 
     std::fclose(out);
 }
 
-rgb gif_colour(int index) {
-    return {std::uint8_t(index), std::uint8_t(255 - index), std::uint8_t((index * 37) & 255)};
-}
+rgb gif_colour(int index) { return {std::uint8_t(index), std::uint8_t(255 - index), std::uint8_t((index * 37) & 255)}; }
 
-void write_gif(const std::string& path, int width, int height, const std::vector<gif_frame>& frames) {
+void write_gif(const std::string& path, int width, int height, const std::vector<gif_frame>& frames)
+{
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     ASSERT_NE(gif, nullptr) << GifErrorString(error);
@@ -164,7 +172,8 @@ void write_gif(const std::string& path, int width, int height, const std::vector
 }
 
 void write_animated_gif(const std::string& path, int frames, int width, int height,
-                        const std::function<std::uint8_t(int, int, int)>& grey) {
+                        const std::function<std::uint8_t(int, int, int)>& grey)
+{
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     ASSERT_NE(gif, nullptr) << GifErrorString(error);

@@ -40,7 +40,8 @@ bytes read_grey_png(const std::string& path, int& width, int& height);
 // A JPEG of width x height, each pixel's colour from colour(x, y), stored
 // as the given colour space (CMYK inverted, as Adobe writes it).
 enum class jpeg_kind { colour, progressive, grey, cmyk };
-void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind, const std::function<rgb(int, int)>& colour);
+void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind,
+                const std::function<rgb(int, int)>& colour);
 
 // One frame of a GIF written by write_gif: its rectangle on the logical
 // screen, its disposal (giflib's DISPOSE_* value), its transparent index

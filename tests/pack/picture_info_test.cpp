@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t frame_size = 128 * 120, picture_size = 12 * frame_size;
 
 // Twelve frames, frame k all of index value(k).
-bytes frames_of(int (*value)(int)) {
+bytes frames_of(int (*value)(int))
+{
     bytes picture;
     for (int k = 0; k < 12; ++k) picture.insert(picture.end(), frame_size, std::uint8_t(value(k)));
     return picture;
@@ -24,7 +25,8 @@ struct info_case {
     std::string lines;  // standard output after "PATH: "
 };
 
-std::string written(const temp_folder& dir, const bytes& data) {
+std::string written(const temp_folder& dir, const bytes& data)
+{
     write_file(dir.file("in.pic"), data);
     return dir.file("in.pic");
 }
@@ -61,7 +63,8 @@ const info_case cases[] = {
      "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
 };
 
-TEST(PictureInfo, DescribesEachFile) {
+TEST(PictureInfo, DescribesEachFile)
+{
     for (const info_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_folder dir;
@@ -73,7 +76,8 @@ TEST(PictureInfo, DescribesEachFile) {
     }
 }
 
-TEST(PictureInfo, SaysAnImageFileIsNotAPictureFile) {
+TEST(PictureInfo, SaysAnImageFileIsNotAPictureFile)
+{
     temp_folder dir;
     write_grey_png(dir.file("photo.png"), 300, 300, [](int x, int y) { return std::uint8_t(x * y); });
     const bytes png = read_file(dir.file("photo.png"));
@@ -83,7 +87,8 @@ TEST(PictureInfo, SaysAnImageFileIsNotAPictureFile) {
     EXPECT_NE(r.out.find("plovent-pack IMAGE... -o OUT"), std::string::npos) << r.out;
 }
 
-TEST(PictureInfo, AMissingFileIsAnError) {
+TEST(PictureInfo, AMissingFileIsAnError)
+{
     temp_folder dir;
     const run_result r = run_pack({"--info", dir.file("gone.pic")});
     EXPECT_EQ(r.status, 2);

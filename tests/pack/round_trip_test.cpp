@@ -14,18 +14,21 @@ constexpr std::size_t frame_size = std::size_t(width) * height;
 // Every level appears in every frame, and no two frames are alike.
 int pattern_index(int k, int x, int y) { return (x + 2 * y + 5 * k) % 64; }
 
-std::vector<std::string> twelve_pattern_pngs(const temp_folder& dir) {
+std::vector<std::string> twelve_pattern_pngs(const temp_folder& dir)
+{
     std::vector<std::string> paths;
     for (int k = 0; k < frames; ++k) {
         paths.push_back(dir.file("in" + std::to_string(k) + ".png"));
-        write_grey_png(paths.back(), width, height, [k](int x, int y) { return grey_of_index(pattern_index(k, x, y)); });
+        write_grey_png(paths.back(), width, height,
+                       [k](int x, int y) { return grey_of_index(pattern_index(k, x, y)); });
     }
     return paths;
 }
 
 class RoundTrip : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(RoundTrip, ExactGreyLevelsComeBackUnchanged) {
+TEST_P(RoundTrip, ExactGreyLevelsComeBackUnchanged)
+{
     temp_folder dir;
     std::vector<std::string> args = twelve_pattern_pngs(dir);
     args.insert(args.end(), {"-o", dir.file("out.pic"), "--dither", GetParam()});
@@ -60,7 +63,8 @@ TEST_P(RoundTrip, ExactGreyLevelsComeBackUnchanged) {
 INSTANTIATE_TEST_SUITE_P(EachDither, RoundTrip, ::testing::Values("none", "ordered", "fs"),
                          [](const auto& info) { return std::string(info.param); });
 
-TEST(ColourInput, BecomesTheGreyOfItsLuminanceInLinearLight) {
+TEST(ColourInput, BecomesTheGreyOfItsLuminanceInLinearLight)
+{
     // Rec. 709 weights applied to linear light, then encoded back: a
     // weighting of the encoded values would give red 19, green 38, blue 7.
     struct colour_case {
@@ -69,9 +73,9 @@ TEST(ColourInput, BecomesTheGreyOfItsLuminanceInLinearLight) {
         int index;
     };
     const colour_case cases[] = {
-        {"black", {0, 0, 0}, 0},         {"white", {255, 255, 255}, 63}, {"red", {255, 0, 0}, 31},
-        {"green", {0, 255, 0}, 54},      {"blue", {0, 0, 255}, 19},      {"yellow", {255, 255, 0}, 61},
-        {"cyan", {0, 255, 255}, 57},     {"grey 128", {128, 128, 128}, 32}, {"dark blue-grey", {20, 40, 60}, 10},
+        {"black", {0, 0, 0}, 0},     {"white", {255, 255, 255}, 63},    {"red", {255, 0, 0}, 31},
+        {"green", {0, 255, 0}, 54},  {"blue", {0, 0, 255}, 19},         {"yellow", {255, 255, 0}, 61},
+        {"cyan", {0, 255, 255}, 57}, {"grey 128", {128, 128, 128}, 32}, {"dark blue-grey", {20, 40, 60}, 10},
     };
     constexpr int band = width / 16;  // one vertical band of 8 columns per case
     temp_folder dir;
@@ -89,10 +93,11 @@ TEST(ColourInput, BecomesTheGreyOfItsLuminanceInLinearLight) {
         EXPECT_EQ(picture[60 * width + i * band + band / 2], cases[i].index) << cases[i].name;
 }
 
-TEST(Unpack, ShowsIndicesBeyondTheGreysAsWhiteAndSaysSo) {
+TEST(Unpack, ShowsIndicesBeyondTheGreysAsWhiteAndSaysSo)
+{
     temp_folder dir;
     bytes picture(frame_size * frames, 10);
-    picture[3 * frame_size + 5] = 64;     // frame 3: the player's red
+    picture[3 * frame_size + 5] = 64;  // frame 3: the player's red
     picture[3 * frame_size + 6] = 255;
     picture.resize(picture.size() + 1000, 200);  // bytes after the twelve frames are not part of the picture
     write_file(dir.file("odd.pic"), picture);
@@ -106,6 +111,19 @@ TEST(Unpack, ShowsIndicesBeyondTheGreysAsWhiteAndSaysSo) {
     EXPECT_EQ(grey[4], grey_of_index(10));
     EXPECT_EQ(grey[5], 255);
     EXPECT_EQ(grey[6], 255);
+}
+
+// Only the twelve frames are read, as plovent reads them: a device with no
+// end unpacks like any picture file.
+TEST(Unpack, ReadsOnlyTheFramesOfAFileWithNoEnd)
+{
+    temp_folder dir;
+    const run_result r = run_pack({"--unpack", "/dev/zero", dir.file("frames")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(r.peak_kib, 64 * 1024);
+    int w = 0, h = 0;
+    const bytes grey = read_grey_png(dir.file("frames/frame11.png"), w, h);
+    EXPECT_EQ(grey, bytes(frame_size, 0));
 }
 
 }  // namespace

@@ -39,18 +39,21 @@ const char usage_text[] =
 
 namespace {
 
-[[noreturn]] void usage_error(const std::string& message) {
+[[noreturn]] void usage_error(const std::string& message)
+{
     throw failure(status_bad_input, message + " (see plovent-pack --help)");
 }
 
-dither_method dither_named(const std::string& name) {
+dither_method dither_named(const std::string& name)
+{
     if (name == "none") return dither_method::none;
     if (name == "ordered") return dither_method::ordered;
     if (name == "fs") return dither_method::floyd_steinberg;
     usage_error("unknown dither method '" + name + "': use none, ordered or fs");
 }
 
-pixel_shape shape_named(const std::string& name) {
+pixel_shape shape_named(const std::string& name)
+{
     if (name == "tall") return pixel_shape::tall;
     if (name == "square") return pixel_shape::square;
     usage_error("unknown pixel shape '" + name + "': use tall or square");
@@ -58,7 +61,8 @@ pixel_shape shape_named(const std::string& name) {
 
 // A whole number from `least` up, small enough that twelve frames' worth
 // of steps stays within an int.
-long long count_named(const std::string& option, const std::string& text, long long least) {
+long long count_named(const std::string& option, const std::string& text, long long least)
+{
     constexpr long long most = 100'000'000;
     long long value = 0;
     bool digits = !text.empty();
@@ -77,7 +81,8 @@ struct option_reader {
     const std::vector<std::string>& args;
     std::size_t& at;
 
-    bool matches(const std::string& arg, const char* name, std::string& value) {
+    bool matches(const std::string& arg, const char* name, std::string& value)
+    {
         const std::string n = name;
         if (arg == n) {
             if (at + 1 >= args.size()) usage_error("option " + n + " needs a value");
@@ -94,7 +99,8 @@ struct option_reader {
 
 }  // namespace
 
-command parse_command_line(const std::vector<std::string>& args) {
+command parse_command_line(const std::vector<std::string>& args)
+{
     command c;
     bool demo = false, unpack = false, info = false, output_given = false, options_ended = false;
     bool packing_option = false;  // one that applies only to packing images

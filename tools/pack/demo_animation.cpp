@@ -27,15 +27,18 @@ constexpr int samples_per_side = 4;  // 16 rays a pixel
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-rotation about_x(double a) {
+rotation about_x(double a)
+{
     const double c = exact::cosine(a), s = exact::sine(a);
     return {{1, 0, 0}, {0, c, -s}, {0, s, c}};
 }
-rotation about_y(double a) {
+rotation about_y(double a)
+{
     const double c = exact::cosine(a), s = exact::sine(a);
     return {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
 }
-rotation about_z(double a) {
+rotation about_z(double a)
+{
     const double c = exact::cosine(a), s = exact::sine(a);
     return {{c, -s, 0}, {s, c, 0}, {0, 0, 1}};
 }
@@ -55,13 +58,15 @@ struct scene {
 
 vec3 to_ring(const scene& s, vec3 world_point) { return s.world_to_ring * (world_point - s.ring_centre); }
 
-double ring_distance(vec3 p) {
+double ring_distance(vec3 p)
+{
     const double around = std::sqrt(p.x * p.x + p.z * p.z) - ring_radius;
     return std::sqrt(around * around + p.y * p.y) - tube_radius;
 }
 
 // Entry and exit distances of a ray through the ring's bounding sphere.
-bool through_bound(const scene& s, const ray& r, double& near, double& far) {
+bool through_bound(const scene& s, const ray& r, double& near, double& far)
+{
     const vec3 o = r.origin - s.ring_centre;
     const double b = dot(o, r.direction), c = dot(o, o) - bound_radius * bound_radius;
     const double disc = b * b - c;
@@ -73,7 +78,8 @@ bool through_bound(const scene& s, const ray& r, double& near, double& far) {
 }
 
 // Sphere tracing: the distance is exact, so every step is safe.
-bool hit_ring(const scene& s, const ray& r, double& t) {
+bool hit_ring(const scene& s, const ray& r, double& t)
+{
     double near, far;
     if (!through_bound(s, r, near, far)) return false;
     t = near;
@@ -87,7 +93,8 @@ bool hit_ring(const scene& s, const ray& r, double& t) {
 
 // How much of the light reaches a point: 0 in full shadow, soft edges from
 // how closely the shadow ray grazes the ring.
-double light_reaching(const scene& s, vec3 p) {
+double light_reaching(const scene& s, vec3 p)
+{
     const ray r{p, s.light};
     double near, far;
     if (!through_bound(s, r, near, far)) return 1.0;
@@ -102,14 +109,16 @@ double light_reaching(const scene& s, vec3 p) {
     return seen * seen * (3.0 - 2.0 * seen);
 }
 
-double power(double x, int n) {
+double power(double x, int n)
+{
     double result = 1.0;
     for (; n > 0; n >>= 1, x *= x)
         if (n & 1) result *= x;
     return result;
 }
 
-vec3 ring_normal(const scene& s, vec3 world_point) {
+vec3 ring_normal(const scene& s, vec3 world_point)
+{
     const vec3 p = to_ring(s, world_point);
     const double around = std::sqrt(p.x * p.x + p.z * p.z);
     const vec3 spine{p.x * ring_radius / around, 0.0, p.z * ring_radius / around};
@@ -119,20 +128,23 @@ vec3 ring_normal(const scene& s, vec3 world_point) {
 // The chequer: twelve cells round the ring, four round the tube. The sign of
 // Im((x + iz)^6) changes every 30 degrees round the ring, and the sign of
 // (distance from axis - ring radius) * y every 90 degrees round the tube.
-bool light_cell(vec3 p) {
-    const double re2 = p.x * p.x - p.z * p.z, im2 = 2.0 * p.x * p.z;            // (x + iz)^2
-    const double re4 = re2 * re2 - im2 * im2, im4 = 2.0 * re2 * im2;            // ^4
-    const double im6 = re4 * im2 + im4 * re2;                                   // ^6
+bool light_cell(vec3 p)
+{
+    const double re2 = p.x * p.x - p.z * p.z, im2 = 2.0 * p.x * p.z;  // (x + iz)^2
+    const double re4 = re2 * re2 - im2 * im2, im4 = 2.0 * re2 * im2;  // ^4
+    const double im6 = re4 * im2 + im4 * re2;                         // ^6
     const double tube = (std::sqrt(p.x * p.x + p.z * p.z) - ring_radius) * p.y;
     return (im6 < 0) == (tube < 0);
 }
 
-double sky(vec3 direction) {
+double sky(vec3 direction)
+{
     const double up = clamp01(direction.y * 2.2 + 0.15);
     return 0.11 * (1.0 - up) * (1.0 - up) + 0.004;
 }
 
-double shade_ring(const scene& s, vec3 p, vec3 view) {
+double shade_ring(const scene& s, vec3 p, vec3 view)
+{
     const vec3 n = ring_normal(s, p);
     const double albedo = light_cell(to_ring(s, p)) ? 0.78 : 0.07;
     const double facing = std::max(0.0, dot(n, s.light));
@@ -147,7 +159,8 @@ double shade_ring(const scene& s, vec3 p, vec3 view) {
 
 double shade(const scene& s, const ray& r);
 
-double shade_floor(const scene& s, const ray& r, double t) {
+double shade_floor(const scene& s, const ray& r, double t)
+{
     const vec3 p = r.origin + r.direction * t;
     const bool light_tile = (int(std::floor(p.x / tile_size)) + int(std::floor(p.z / tile_size))) % 2 == 0;
     const double albedo = light_tile ? 0.40 : 0.30;
@@ -159,14 +172,15 @@ double shade_floor(const scene& s, const ray& r, double t) {
     // A faint reflection of the ring in a polished floor.
     const ray mirrored{p, {r.direction.x, -r.direction.y, r.direction.z}};
     double hit;
-    if (hit_ring(s, mirrored, hit)) colour += 0.16 * shade_ring(s, mirrored.origin + mirrored.direction * hit,
-                                                                 mirrored.direction);
+    if (hit_ring(s, mirrored, hit))
+        colour += 0.16 * shade_ring(s, mirrored.origin + mirrored.direction * hit, mirrored.direction);
     // Haze: the floor fades into the horizon with distance.
     const double haze = 1.0 / (1.0 + 0.004 * t * t * t);
     return colour * haze + sky(r.direction) * (1.0 - haze);
 }
 
-double shade(const scene& s, const ray& r) {
+double shade(const scene& s, const ray& r)
+{
     double t;
     if (hit_ring(s, r, t)) return shade_ring(s, r.origin + r.direction * t, r.direction);
     if (r.direction.y < 0) {
@@ -176,7 +190,8 @@ double shade(const scene& s, const ray& r) {
     return sky(r.direction);
 }
 
-scene scene_at(int k) {
+scene scene_at(int k)
+{
     scene s;
     const rotation tilt = about_y(degrees(-30.0)) * about_z(degrees(25.0));
     const rotation ring_to_world = tilt * about_x(degrees(15.0 * k));
@@ -186,7 +201,8 @@ scene scene_at(int k) {
 
 }  // namespace
 
-level_frame demo_frame_levels(int k) {
+level_frame demo_frame_levels(int k)
+{
     const scene s = scene_at(k);
     const vec3 target{0.0, -0.3, 0.0};
     const vec3 forward = normalised(target - s.camera);
@@ -216,7 +232,8 @@ level_frame demo_frame_levels(int k) {
     return out;
 }
 
-picture demo_picture() {
+picture demo_picture()
+{
     std::vector<frame> frames;
     for (int k = 0; k < frame_count; ++k) frames.push_back(quantise(demo_frame_levels(k), dither_method::ordered));
     return join_frames(frames);

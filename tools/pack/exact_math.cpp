@@ -5,7 +5,8 @@ namespace pack::exact {
 namespace {
 
 // Taylor series on |x| <= pi/4: the 17th-degree term is below 1e-17 there.
-double sine_near_zero(double x) {
+double sine_near_zero(double x)
+{
     const double x2 = x * x;
     double sum = 0.0, term = x;
     for (int n = 1; n <= 17; n += 2) {
@@ -15,7 +16,8 @@ double sine_near_zero(double x) {
     return sum;
 }
 
-double cosine_near_zero(double x) {
+double cosine_near_zero(double x)
+{
     const double x2 = x * x;
     double sum = 0.0, term = 1.0;
     for (int n = 0; n <= 16; n += 2) {
@@ -27,7 +29,8 @@ double cosine_near_zero(double x) {
 
 }  // namespace
 
-double sine(double radians) {
+double sine(double radians)
+{
     // Reduce to a quarter turn around a multiple of pi/2 (plenty precise for
     // the few turns the demo uses).
     const double quarter = pi / 2.0;

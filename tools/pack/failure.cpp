@@ -5,7 +5,8 @@
 
 namespace pack {
 
-void fail_with_errno(int status, const std::string& path, const std::string& what) {
+void fail_with_errno(int status, const std::string& path, const std::string& what)
+{
     const int saved = errno;
     throw failure(status, path + ": " + what + ": " + std::strerror(saved));
 }

@@ -11,8 +11,7 @@ inline constexpr int status_write_failed = 1;
 
 struct failure : std::runtime_error {
     int status;
-    failure(int exit_status, const std::string& message)
-        : std::runtime_error(message), status(exit_status) {}
+    failure(int exit_status, const std::string& message) : std::runtime_error(message), status(exit_status) {}
 };
 
 // "PATH: WHAT: <strerror(errno)>", for an error from a system call.

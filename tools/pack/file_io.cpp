@@ -12,8 +12,8 @@
 
 namespace pack {
 
-
-input_file::input_file(const std::string& path) : path_(path) {
+input_file::input_file(const std::string& path) : path_(path)
+{
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) fail_with_errno(status_bad_input, path, "cannot open");
     if (::fstat(fd_, &info_) != 0) fail_with_errno(status_bad_input, path, "cannot read");
@@ -25,7 +25,8 @@ input_file::input_file(const std::string& path) : path_(path) {
 
 input_file::~input_file() { ::close(fd_); }
 
-std::size_t input_file::read_more(bytes& out, std::size_t count) {
+std::size_t input_file::read_more(bytes& out, std::size_t count)
+{
     const std::size_t before = out.size();
     std::uint8_t chunk[65536];
     while (count > 0) {
@@ -41,7 +42,8 @@ std::size_t input_file::read_more(bytes& out, std::size_t count) {
     return out.size() - before;
 }
 
-void write_output_file(const std::string& path, const bytes& data) {
+void write_output_file(const std::string& path, const bytes& data)
+{
     std::string reason;
     if (!native::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
                                   reason))

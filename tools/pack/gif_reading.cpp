@@ -16,7 +16,8 @@ struct memory_reader {
     std::size_t at = 0;
 };
 
-int read_from_memory(GifFileType* gif, GifByteType* out, int wanted) {
+int read_from_memory(GifFileType* gif, GifByteType* out, int wanted)
+{
     auto* in = static_cast<memory_reader*>(gif->UserData);
     const std::size_t count = std::min(std::size_t(std::max(wanted, 0)), in->file.size() - in->at);
     std::memcpy(out, in->file.data() + in->at, count);
@@ -25,7 +26,8 @@ int read_from_memory(GifFileType* gif, GifByteType* out, int wanted) {
 }
 
 struct gif_closer {
-    void operator()(GifFileType* gif) const {
+    void operator()(GifFileType* gif) const
+    {
         int ignored = 0;
         DGifCloseFile(gif, &ignored);
     }
@@ -36,7 +38,8 @@ struct rectangle {
     int left = 0, top = 0, width = 0, height = 0;
 };
 
-rectangle clipped(const GifImageDesc& d, int canvas_width, int canvas_height) {
+rectangle clipped(const GifImageDesc& d, int canvas_width, int canvas_height)
+{
     const int left = std::clamp(d.Left, 0, canvas_width), top = std::clamp(d.Top, 0, canvas_height);
     const int right = std::clamp(d.Left + std::max(d.Width, 0), 0, canvas_width);
     const int bottom = std::clamp(d.Top + std::max(d.Height, 0), 0, canvas_height);
@@ -45,8 +48,8 @@ rectangle clipped(const GifImageDesc& d, int canvas_width, int canvas_height) {
 
 class gif_composer {
 public:
-    gif_composer(const std::string& name, const bytes& file, const image_limits& limits)
-        : name_(name), reader_{file} {
+    gif_composer(const std::string& name, const bytes& file, const image_limits& limits) : name_(name), reader_{file}
+    {
         int error = 0;
         gif_.reset(DGifOpen(&reader_, read_from_memory, &error));
         if (!gif_) fail(error);
@@ -56,7 +59,8 @@ public:
         canvas_.pixels.assign(std::size_t(canvas_.width) * std::size_t(canvas_.height) * 4, 0);
     }
 
-    int compose(int last_needed, const std::function<void(int, const rgba_image&)>& take) {
+    int compose(int last_needed, const std::function<void(int, const rgba_image&)>& take)
+    {
         int frames = 0;
         try {
             GraphicsControlBlock control = no_control();
@@ -97,17 +101,19 @@ public:
 private:
     static GraphicsControlBlock no_control() { return {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR}; }
 
-    [[noreturn]] void fail(int error) const {
+    [[noreturn]] void fail(int error) const
+    {
         const char* reason = GifErrorString(error);
-        throw failure(status_bad_input, name_ + ": cannot decode GIF image" + (reason ? std::string(": ") + reason : ""));
+        throw failure(status_bad_input,
+                      name_ + ": cannot decode GIF image" + (reason ? std::string(": ") + reason : ""));
     }
 
-    void read_extension(GraphicsControlBlock& control) {
+    void read_extension(GraphicsControlBlock& control)
+    {
         int code = 0;
         GifByteType* block = nullptr;
         if (DGifGetExtension(gif_.get(), &code, &block) == GIF_ERROR) fail(gif_->Error);
-        if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
-            DGifExtensionToGCB(block[0], block + 1, &control);
+        if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) DGifExtensionToGCB(block[0], block + 1, &control);
         while (block) {
             if (DGifGetExtensionNext(gif_.get(), &block) == GIF_ERROR) fail(gif_->Error);
         }
@@ -117,12 +123,14 @@ private:
     // file at once; read a frame at a time, the records only pile up (a GIF
     // of a million one-pixel frames would keep a million). Each is dropped
     // as soon as it is made.
-    void forget_saved_images() {
+    void forget_saved_images()
+    {
         GifFreeSavedImages(gif_.get());
         gif_->ImageCount = 0;
     }
 
-    void skip_pixels() {
+    void skip_pixels()
+    {
         int code_size = 0;
         GifByteType* block = nullptr;
         if (DGifGetCode(gif_.get(), &code_size, &block) == GIF_ERROR) fail(gif_->Error);
@@ -132,7 +140,8 @@ private:
     }
 
     // Undoes what the frame before asked to be undone once it had been shown.
-    void dispose_of_previous() {
+    void dispose_of_previous()
+    {
         if (previous_disposal_ == DISPOSE_BACKGROUND) {
             for (int y = previous_area_.top; y < previous_area_.top + previous_area_.height; ++y)
                 std::fill_n(pixel(previous_area_.left, y), std::size_t(previous_area_.width) * 4, 0);
@@ -143,18 +152,21 @@ private:
         }
     }
 
-    void save_area(const rectangle& area) {
+    void save_area(const rectangle& area)
+    {
         saved_.resize(std::size_t(area.width) * std::size_t(area.height) * 4);
         for (int y = 0; y < area.height; ++y)
             std::copy_n(pixel(area.left, area.top + y), std::size_t(area.width) * 4,
                         saved_.data() + std::size_t(y) * std::size_t(area.width) * 4);
     }
 
-    std::uint8_t* pixel(int x, int y) {
+    std::uint8_t* pixel(int x, int y)
+    {
         return canvas_.pixels.data() + (std::size_t(y) * std::size_t(canvas_.width) + std::size_t(x)) * 4;
     }
 
-    void draw_frame(const GraphicsControlBlock& control) {
+    void draw_frame(const GraphicsControlBlock& control)
+    {
         const GifImageDesc& desc = gif_->Image;
         const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif_->SColorMap;
         if (!colours) throw failure(status_bad_input, name_ + ": cannot decode GIF image: a frame has no colour table");
@@ -184,7 +196,8 @@ private:
     }
 
     void draw_row(const GifImageDesc& desc, const rectangle& area, int y, const ColorMapObject* colours,
-                  int transparent) {
+                  int transparent)
+    {
         if (y < area.top || y >= area.top + area.height) return;
         std::uint8_t* out = pixel(area.left, y);
         for (int x = area.left; x < area.left + area.width; ++x, out += 4) {
@@ -212,7 +225,8 @@ private:
 }  // namespace
 
 int compose_gif_frames(const std::string& name, const bytes& file, const image_limits& limits, int last_needed,
-                       const std::function<void(int, const rgba_image&)>& take) {
+                       const std::function<void(int, const rgba_image&)>& take)
+{
     gif_composer composer(name, file, limits);
     return composer.compose(last_needed, take);
 }

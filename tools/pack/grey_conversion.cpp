@@ -10,16 +10,16 @@ namespace pack {
 
 namespace {
 
-float srgb_to_linear(float v) {
-    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-}
+float srgb_to_linear(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
-float linear_to_srgb(float v) {
+float linear_to_srgb(float v)
+{
     v = std::clamp(v, 0.0f, 1.0f);
     return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
 }
 
-const std::array<float, 256>& linear_table() {
+const std::array<float, 256>& linear_table()
+{
     static const std::array<float, 256> table = [] {
         std::array<float, 256> t{};
         for (int i = 0; i < 256; ++i) t[std::size_t(i)] = srgb_to_linear(float(i) / 255.0f);
@@ -28,7 +28,8 @@ const std::array<float, 256>& linear_table() {
     return table;
 }
 
-std::vector<float> linear_luminance(const rgba_image& image) {
+std::vector<float> linear_luminance(const rgba_image& image)
+{
     const auto& linear = linear_table();
     const std::size_t count = std::size_t(image.width) * std::size_t(image.height);
     std::vector<float> out(count);
@@ -42,7 +43,8 @@ std::vector<float> linear_luminance(const rgba_image& image) {
 
 // Each axis on its own: areas averaged where it shrinks, linear
 // interpolation where it grows (tall pixels can do one on each axis).
-std::vector<float> resample(const std::vector<float>& in, int width, int height, const placement& to) {
+std::vector<float> resample(const std::vector<float>& in, int width, int height, const placement& to)
+{
     if (to.width == width && to.height == height) return in;
     std::vector<float> out(std::size_t(to.width) * std::size_t(to.height));
     const auto filter = [](int from, int into) { return into <= from ? STBIR_FILTER_BOX : STBIR_FILTER_TRIANGLE; };
@@ -56,26 +58,28 @@ std::vector<float> resample(const std::vector<float>& in, int width, int height,
 // 8 x 8 Bayer matrix: thresholds 0..63 spread so that every level between
 // two indices becomes an even mix of the two.
 constexpr std::uint8_t bayer8[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},   {48, 16, 56, 24, 50, 18, 58, 26},
-    {12, 44, 4, 36, 14, 46, 6, 38},  {60, 28, 52, 20, 62, 30, 54, 22},
-    {3, 35, 11, 43, 1, 33, 9, 41},   {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+    {0, 32, 8, 40, 2, 34, 10, 42},    {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},    {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},   {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
 // An 8-bit grey is the nearest 8-bit value of a level when it lies within
 // half an 8-bit step (0.1235 levels) of it; the next 8-bit grey is at least
 // 0.1255 away. Such a grey stands for the level itself, not for a mix to be
 // dithered, so a picture that was unpacked to PNGs packs back unchanged.
-float snapped_to_level(float level) {
+float snapped_to_level(float level)
+{
     const float whole = std::round(level);
     return std::fabs(level - whole) <= 0.1245f ? whole : level;
 }
 
-std::uint8_t nearest_index(float level) {
+std::uint8_t nearest_index(float level)
+{
     return std::uint8_t(std::clamp(std::lround(level), 0L, long(grey_levels - 1)));
 }
 
-void quantise_ordered(const level_frame& in, frame& out) {
+void quantise_ordered(const level_frame& in, frame& out)
+{
     const placement& a = in.area;
     for (int y = a.y; y < a.y + a.height; ++y)
         for (int x = a.x; x < a.x + a.width; ++x) {
@@ -88,7 +92,8 @@ void quantise_ordered(const level_frame& in, frame& out) {
 
 // Serpentine Floyd-Steinberg: alternate rows run right to left, which keeps
 // the error from drifting into diagonal streaks.
-void quantise_floyd_steinberg(const level_frame& in, frame& out) {
+void quantise_floyd_steinberg(const level_frame& in, frame& out)
+{
     const placement& a = in.area;
     std::vector<float> row_error(std::size_t(a.width) + 2, 0.0f), next_error(std::size_t(a.width) + 2, 0.0f);
     for (int y = 0; y < a.height; ++y) {
@@ -115,7 +120,8 @@ void quantise_floyd_steinberg(const level_frame& in, frame& out) {
 
 }  // namespace
 
-placement fit_into_frame(int image_width, int image_height, pixel_shape shape) {
+placement fit_into_frame(int image_width, int image_height, pixel_shape shape)
+{
     // A frame pixel is 6/5 as tall as wide, so the fitted size keeps
     // width : height = 6 W : 5 H, and compares w / 128 with h / 120 exactly,
     // in integers.
@@ -137,7 +143,8 @@ placement fit_into_frame(int image_width, int image_height, pixel_shape shape) {
     return p;
 }
 
-level_frame grey_levels_of(const rgba_image& image, pixel_shape shape) {
+level_frame grey_levels_of(const rgba_image& image, pixel_shape shape)
+{
     level_frame out;
     out.area = fit_into_frame(image.width, image.height, shape);
     const std::vector<float> fitted = resample(linear_luminance(image), image.width, image.height, out.area);
@@ -149,7 +156,8 @@ level_frame grey_levels_of(const rgba_image& image, pixel_shape shape) {
     return out;
 }
 
-frame quantise(const level_frame& in, dither_method method) {
+frame quantise(const level_frame& in, dither_method method)
+{
     frame out{};
     switch (method) {
     case dither_method::none: {

@@ -8,14 +8,16 @@ namespace pack {
 
 namespace {
 
-[[noreturn]] void too_large(const std::string& path, const image_limits& limits) {
+[[noreturn]] void too_large(const std::string& path, const image_limits& limits)
+{
     throw failure(status_bad_input, path + ": image file larger than plovent-pack reads (" +
                                         std::to_string(limits.file_bytes >> 20) + " MiB)");
 }
 
 }  // namespace
 
-image_format format_of(const std::uint8_t* start, std::size_t size) {
+image_format format_of(const std::uint8_t* start, std::size_t size)
+{
     const std::string_view name = native::image_format_of({start, size});
     if (name == "PNG") return image_format::png;
     if (name == "GIF") return image_format::gif;
@@ -24,7 +26,8 @@ image_format format_of(const std::uint8_t* start, std::size_t size) {
     return image_format::unknown;
 }
 
-image_data read_image_file(const std::string& path, const image_limits& limits) {
+image_data read_image_file(const std::string& path, const image_limits& limits)
+{
     input_file in(path);
     image_data image;
     in.read_more(image.data, native::image_signature_bytes);

@@ -26,7 +26,8 @@ struct error_handler {
     char message[JMSG_LENGTH_MAX] = "";
 };
 
-void on_error(j_common_ptr info) {
+void on_error(j_common_ptr info)
+{
     auto* handler = reinterpret_cast<error_handler*>(info->err);
     (*info->err->format_message)(info, handler->message);
     std::longjmp(handler->back, 1);
@@ -34,7 +35,8 @@ void on_error(j_common_ptr info) {
 
 // Warnings are not printed. A file cut short is an error, not a warning:
 // the library would fill the missing rows with grey.
-void on_message(j_common_ptr info, int level) {
+void on_message(j_common_ptr info, int level)
+{
     if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) on_error(info);
 }
 
@@ -43,7 +45,8 @@ struct progress_counter {
     error_handler* errors = nullptr;
 };
 
-void on_progress(j_common_ptr info) {
+void on_progress(j_common_ptr info)
+{
     auto* progress = reinterpret_cast<progress_counter*>(info->progress);
     auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (decompress->input_scan_number > most_scans) {
@@ -53,7 +56,8 @@ void on_progress(j_common_ptr info) {
 }
 
 // Adobe writes CMYK inverted (0 is full ink); others write it plain.
-void cmyk_to_rgba(std::uint8_t* row, int width, bool inverted) {
+void cmyk_to_rgba(std::uint8_t* row, int width, bool inverted)
+{
     for (int x = width - 1; x >= 0; --x) {
         const std::uint8_t* cmyk = row + std::size_t(x) * 4;
         unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
@@ -68,20 +72,20 @@ void cmyk_to_rgba(std::uint8_t* row, int width, bool inverted) {
 
 // Plain C-style steps so that longjmp crosses no C++ object. Returns false
 // with handler.message set on an error.
-bool read_header(jpeg_decompress_struct& info, error_handler& handler, const bytes& file) {
+bool read_header(jpeg_decompress_struct& info, error_handler& handler, const bytes& file)
+{
     if (setjmp(handler.back)) return false;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
     jpeg_read_header(&info, TRUE);
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
-        info.out_color_space = JCS_CMYK;
-    else
-        info.out_color_space = JCS_EXT_RGBA;
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) info.out_color_space = JCS_CMYK;
+    else info.out_color_space = JCS_EXT_RGBA;
     jpeg_calc_output_dimensions(&info);
     return true;
 }
 
-bool read_pixels(jpeg_decompress_struct& info, error_handler& handler, std::uint8_t* pixels) {
+bool read_pixels(jpeg_decompress_struct& info, error_handler& handler, std::uint8_t* pixels)
+{
     if (setjmp(handler.back)) return false;
     jpeg_start_decompress(&info);
     const std::size_t stride = std::size_t(info.output_width) * 4;
@@ -100,7 +104,8 @@ struct decompressor {
     jpeg_decompress_struct info{};
     error_handler errors;
     progress_counter progress;
-    decompressor() {
+    decompressor()
+    {
         info.err = jpeg_std_error(&errors.library);
         errors.library.error_exit = on_error;
         errors.library.emit_message = on_message;
@@ -112,7 +117,8 @@ struct decompressor {
 
 }  // namespace
 
-rgba_image read_jpeg(const std::string& name, const bytes& file, const image_limits& limits) {
+rgba_image read_jpeg(const std::string& name, const bytes& file, const image_limits& limits)
+{
     decompressor jpeg;
     const auto cannot_decode = [&] {
         throw failure(status_bad_input, name + ": cannot decode JPEG image: " + jpeg.errors.message);

@@ -25,7 +25,8 @@
 
 namespace {
 
-void pack_images(const pack::command& c) {
+void pack_images(const pack::command& c)
+{
     std::vector<pack::frame> frames;
     const std::string note =
         pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_image& image) {
@@ -35,7 +36,8 @@ void pack_images(const pack::command& c) {
     if (!note.empty()) pack::report(note);
 }
 
-int run(const pack::command& c) {
+int run(const pack::command& c)
+{
     switch (c.what) {
     case pack::action::show_help: std::fputs(pack::usage_text, stdout); break;
     case pack::action::show_version: std::printf("plovent-pack %s\n", native::version); break;
@@ -54,7 +56,8 @@ int run(const pack::command& c) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     int status = 0;
     try {
         status = run(pack::parse_command_line(std::vector<std::string>(argv + 1, argv + argc)));

@@ -7,7 +7,8 @@
 
 namespace pack {
 
-void report(std::string_view text) {
+void report(std::string_view text)
+{
     const std::string line = native::text_for(STDERR_FILENO, "plovent-pack: " + std::string(text)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -15,13 +15,15 @@ struct png_image_holder {
     ~png_image_holder() { png_image_free(&image); }
 };
 
-[[noreturn]] void cannot_decode(const std::string& name, const png_image& image) {
+[[noreturn]] void cannot_decode(const std::string& name, const png_image& image)
+{
     throw failure(status_bad_input, name + ": cannot decode PNG image: " + image.message);
 }
 
 }  // namespace
 
-rgba_image read_png(const std::string& name, const bytes& file, const image_limits& limits) {
+rgba_image read_png(const std::string& name, const bytes& file, const image_limits& limits)
+{
     // The simplified interface reports errors through the image instead of
     // jumping out of the caller, and reads only the header here, so the
     // size is checked before any pixel memory is taken.
@@ -35,7 +37,8 @@ rgba_image read_png(const std::string& name, const bytes& file, const image_limi
     return out;
 }
 
-bytes grey_png(int width, int height, const std::uint8_t* pixels) {
+bytes grey_png(int width, int height, const std::uint8_t* pixels)
+{
     png_image_holder png;
     png.image.width = png_uint_32(width);
     png.image.height = png_uint_32(height);

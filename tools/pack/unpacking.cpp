@@ -14,7 +14,8 @@ namespace pack {
 
 namespace {
 
-void make_directory(const std::string& directory) {
+void make_directory(const std::string& directory)
+{
     if (::mkdir(directory.c_str(), 0777) == 0) return;
     struct stat info {};
     if (errno == EEXIST && ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
@@ -24,7 +25,8 @@ void make_directory(const std::string& directory) {
 
 }  // namespace
 
-void unpack_picture_file(const std::string& picture_path, const std::string& directory) {
+void unpack_picture_file(const std::string& picture_path, const std::string& directory)
+{
     // Only the frames are read, as plovent reads them: the file may be a
     // device or a pipe with no end.
     bytes file;

@@ -25,11 +25,13 @@ struct rotation {
 
 inline vec3 operator*(const rotation& r, vec3 v) { return {dot(r.row_x, v), dot(r.row_y, v), dot(r.row_z, v)}; }
 
-inline rotation transposed(const rotation& r) {
+inline rotation transposed(const rotation& r)
+{
     return {{r.row_x.x, r.row_y.x, r.row_z.x}, {r.row_x.y, r.row_y.y, r.row_z.y}, {r.row_x.z, r.row_y.z, r.row_z.z}};
 }
 
-inline rotation operator*(const rotation& a, const rotation& b) {
+inline rotation operator*(const rotation& a, const rotation& b)
+{
     const rotation bt = transposed(b);
     return {{dot(a.row_x, bt.row_x), dot(a.row_x, bt.row_y), dot(a.row_x, bt.row_z)},
             {dot(a.row_y, bt.row_x), dot(a.row_y, bt.row_y), dot(a.row_y, bt.row_z)},

@@ -135,9 +135,12 @@ void terminal_display::leave_graphics()
 
 void terminal_display::shut_down()
 {
-    // The fatal-signal path too: no waiting for the thread, which is told
-    // to write nothing more.
+    // Every way out comes here on the program's own path (a fault's hasty
+    // path gives the terminal back in terminal_session alone): the
+    // presenter writes nothing more and finishes what it is writing before
+    // the terminal is given back, so no picture lands on the shell's screen.
     stopping_ = true;
+    stop_presenter();
     if (keys_) keys_->discard_answers();
     graphics_ = false;
     terminal_session::release();

@@ -6,6 +6,7 @@
 
 #include "platform/virtual_pc/frontends/block_symbols.h"
 #include "platform/virtual_pc/frontends/iterm_image.h"
+#include "platform/virtual_pc/frontends/kitty_image.h"
 #include "platform/virtual_pc/frontends/sixel_image.h"
 
 namespace virtual_pc {
@@ -86,7 +87,8 @@ terminal_renderer::terminal_renderer(terminal_choice choice, const terminal_size
         return;
     }
     own_iterm_ = choice.pixels == terminal_pixels::iterm;
-    if (own_iterm_) return;
+    own_kitty_ = choice.pixels == terminal_pixels::kitty;
+    if (own_iterm_ || own_kitty_) return;
 
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_pixel_mode(config, pixel_mode_for(choice.pixels));
@@ -156,6 +158,15 @@ rendered_part terminal_renderer::render(int part, const screen_view& screen, con
             out.bytes += choice_.passthrough ? passed_through(image) : image;
             out.piece_ends.push_back(out.bytes.size());
         }
+        return out;
+    }
+    if (own_kitty_) {
+        // The half's own 160 x 200 pixels, stretched by the terminal (kitty's
+        // images are taken apart and wrapped by the display).
+        move_to(layout_.cells.top, left);
+        append_kitty_image(out.bytes, screen, part * part_screen_width, (part + 1) * part_screen_width,
+                           layout_.cells.width / picture_parts, layout_.cells.height);
+        out.piece_ends.push_back(out.bytes.size());
         return out;
     }
     if (own_iterm_) {

@@ -81,7 +81,7 @@ public:
     // Sixels with a register for each DAC entry are made from video memory
     // itself; every other output from the true-colour pixels.
     rendered_part render(int part, const screen_view& screen, const rgba_screen& pixels);
-    bool needs_rgba() const { return !own_sixels_ && !blocks_ && !own_iterm_; }
+    bool needs_rgba() const { return !own_sixels_ && !blocks_ && !own_iterm_ && !own_kitty_; }
 
     const terminal_layout& layout() const { return layout_; }
     terminal_choice choice() const { return choice_; }
@@ -90,7 +90,7 @@ private:
     terminal_choice choice_;
     terminal_layout layout_;
     term_info_handle info_;
-    bool own_sixels_ = false, own_iterm_ = false;
+    bool own_sixels_ = false, own_iterm_ = false, own_kitty_ = false;
     std::unique_ptr<block_symbols> blocks_;
     ChafaCanvas* canvas_[picture_parts] = {};
 };
