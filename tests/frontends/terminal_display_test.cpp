@@ -169,6 +169,30 @@ TEST(TerminalDisplay, EveryOutputModeDrawsInsideTheTerminal)
     }
 }
 
+// Sixels with a register for every DAC entry name at most 256 registers; a
+// terminal with 16 gets an image of at most 16 (chafa picks them).
+TEST(TerminalDisplay, SixelsUseNoMoreRegistersThanTheTerminalHas)
+{
+    for (int registers : {256, 16}) {
+        pseudo_terminal pty(80, 25);
+        terminal_choice choice{terminal_pixels::sixels, terminal_colours::indexed_256};
+        choice.sixel_registers = registers;
+        terminal_display display(pty.slave, choice, nullptr);
+        display.enter_graphics();
+        pty.drain(50);
+        display.present(test_screen(3, 4).view());
+        std::string out = pty.drain();
+        display.leave_graphics();
+        std::set<int> used;
+        std::regex define("#([0-9]+);2;");
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), define); it != std::sregex_iterator(); ++it)
+            used.insert(std::stoi((*it)[1]));
+        ASSERT_FALSE(used.empty()) << registers;
+        EXPECT_LT(*used.rbegin(), registers) << "register numbers below the count";
+        if (registers == 256) EXPECT_GT(used.size(), 16u) << "the picture's 64 greys keep their registers";
+    }
+}
+
 // Symbols carry their own colours in the colour count chosen, even on a
 // terminal that chafa's database does not know.
 TEST(TerminalDisplay, SymbolsCarryColoursOnAnUnknownTerminal)
