@@ -133,6 +133,7 @@ function startRun(chosen, args) {
     stop() { stopped = true; },
   };
   const page = {
+    arguments: args,
     showScreen(rgba, tick) {
       if (stopped) return;
       image.data.set(rgba);
@@ -176,8 +177,6 @@ function startRun(chosen, args) {
   current = run;
   document.dispatchEvent(new CustomEvent('plovent-start', { detail: { name: chosen.name, args } }));
   createPlovent({
-    arguments: args,
-    thisProgram: 'plovent',
     page,
     print(line) {
       if (!stopped) messages.textContent += line.replace(/\r$/, '') + '\n';
@@ -213,7 +212,11 @@ form.addEventListener('submit', (event) => {
   event.preventDefault();
   const query = new URLSearchParams();
   for (const [name, field] of Object.entries(fields)) if (field.value !== '') query.set(name, field.value);
-  history.replaceState(null, '', query.size ? `?${query}` : location.pathname);
+  try {
+    history.replaceState(null, '', query.size ? `?${query}` : location.pathname);
+  } catch {
+    // An address too long for the browser: the run goes ahead without it.
+  }
   play();
   canvas.focus();
 });

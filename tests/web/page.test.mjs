@@ -215,6 +215,32 @@ describe('the page', () => {
     await page.close();
   });
 
+  it('plays a screen text longer than any command line (1 MiB) from the form', async () => {
+    const { page, errors } = await openPage('?mode=a&loops=1');
+    await waitForScreens(page, 1);
+    await page.evaluate(() => {
+      window.testLog.ends = [];
+      document.getElementById('text').value = 'x'.repeat(1 << 20);
+      document.querySelector('#arguments button[type=submit]').click();
+    });
+    assert.equal(await waitForEnd(page), 0);
+    // The text row (18) shows the text's first 40 characters, as a long
+    // text on the native build does.
+    const lit = await page.evaluate(() => {
+      const pixels = window.testLog.screens[window.testLog.screens.length - 1].pixels;
+      let columns = 0;
+      for (let cell = 0; cell < 40; ++cell) {
+        let on = false;
+        for (let y = 144; y < 152; ++y) for (let x = cell * 8; x < cell * 8 + 8; ++x) on ||= pixels[(y * 320 + x) * 4] > 0;
+        columns += on ? 1 : 0;
+      }
+      return columns;
+    });
+    assert.ok(lit >= 39, `${lit} cells of the text row are drawn`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   describe('ends on a key with the status of the native build', () => {
     const cases = [
       { keys: ['Escape'], status: 2 },

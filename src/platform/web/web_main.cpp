@@ -16,6 +16,21 @@
 
 namespace {
 
+// The run's arguments after the program's name, from the page. They are
+// copied into the program's heap, not onto its stack as emscripten's own
+// arguments are, so a screen text of any length fits.
+EM_JS(int, page_argument_count, (), { return Module.page.arguments.length; });
+EM_JS(int, page_argument_bytes, (int i), { return lengthBytesUTF8(Module.page.arguments[i]); });
+EM_JS(void, page_argument, (int i, char* buffer, int size), { stringToUTF8(Module.page.arguments[i], buffer, size); });
+
+std::string argument_from_page(int i)
+{
+    std::string text((std::size_t)page_argument_bytes(i) + 1, '\0');
+    page_argument(i, text.data(), (int)text.size());
+    text.pop_back();
+    return text;
+}
+
 EM_JS(void, page_program_ended, (int status), { Module.page.ended(status); });
 
 // The program's end, as a process ends: the page is told the status, and
@@ -33,7 +48,7 @@ EM_ASYNC_JS(void, page_wait_for_good, (), { await new Promise(() => {}); });
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
     virtual_pc::machine_setup setup;
     // Like the native build in a terminal: both standard streams are the
@@ -49,7 +64,13 @@ int main(int argc, char** argv)
     setup.key_sources.push_back(virtual_pc::make_page_keys());
     setup.exit = end_run;
 
-    char** dos_argv = virtual_pc::dos_arguments(argc, argv);
+    static std::vector<std::string> arguments{"plovent"};
+    static std::vector<char*> pointers;
+    for (int i = 0, n = page_argument_count(); i < n; ++i) arguments.push_back(argument_from_page(i));
+    for (auto& a : arguments) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    int argc = (int)arguments.size();
+    char** dos_argv = virtual_pc::dos_arguments(argc, pointers.data());
 
     virtual_pc::start_machine(std::move(setup));
     program_main(argc, dos_argv);
