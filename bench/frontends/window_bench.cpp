@@ -10,7 +10,9 @@
 //   first:   the first screen is in the window: pixels of the title line,
 //            the last thing drawn before the program's first key poll
 //            presents the screen, are no longer black.
-// One run then plays for `seconds` and ends with Escape: its CPU time
+// Each start is then ended with Escape, and the CPU time it took is
+// printed too (`cpu of a start`), a figure that other work on the machine
+// hardly changes. One run then plays for `seconds` and ends with Escape: its CPU time
 // (user + system, from the start of the run) and peak memory are printed.
 // NAME=value settings are added to the program's environment, to compare
 // the cost of SDL's and X's options.
@@ -225,13 +227,16 @@ int main(int argc, char** argv)
     for (auto& s : settings) std::printf(" %s", s.c_str());
     std::printf("\n");
 
-    std::vector<double> mapped, first;
+    // CPU of a whole start (to the first screen and out again at once):
+    // unlike the times, hardly changed by other work on the machine.
+    std::vector<double> mapped, first, start_cpu;
     for (int i = 0; i < runs; ++i) {
         auto start = clock_type::now();
         pid_t child = start_plovent(x, settings);
         Window window = 0;
         start_figures f = watch_start(x, start, window);
-        end_run(x, child, window, start);
+        run_end ended = end_run(x, child, window, start);
+        start_cpu.push_back(ended.cpu_seconds * 1000);
         if (f.mapped_ms >= 0) mapped.push_back(f.mapped_ms);
         if (f.first_ms >= 0) first.push_back(f.first_ms);
         else std::printf("run %d: no first screen (no title drawn: standard output taken by a file?)\n", i);
@@ -244,6 +249,7 @@ int main(int argc, char** argv)
     };
     report("window mapped", mapped);
     report("first screen", first);
+    report("cpu of a start", start_cpu);
 
     if (seconds > 0) {
         auto start = clock_type::now();

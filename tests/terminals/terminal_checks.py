@@ -37,6 +37,10 @@ CHECKS = {
                "-o", "initial_window_height=700"], {"LIBGL_ALWAYS_SOFTWARE": "1"}, 48),
     # tmux passes no pixels unless it is let to: blocks, in 256 colours.
     "tmux_in_xterm": (["xterm", "-geometry", "160x50"], {}, 24),
+    # With allow-passthrough on, kitty's images reach kitty through tmux,
+    # each at its place in the pane.
+    "tmux_passthrough_in_kitty": (["kitty", "-o", "remember_window_size=no", "-o", "initial_window_width=1000",
+                                   "-o", "initial_window_height=700"], {"LIBGL_ALWAYS_SOFTWARE": "1"}, 48),
 }
 
 
@@ -93,8 +97,11 @@ def run(check, program, picture, keep):
                     f"echo $? > {status_file}")
         tmux_socket = f"plovent-check-{os.getpid()}"
         if "tmux" in check:
+            config = os.path.join(work, "tmux.conf")
+            with open(config, "w") as f:
+                f.write("set -g allow-passthrough on\n" if "passthrough" in check else "")
             # The pane stays after the run, so that its title can be read.
-            run_line = (f"tmux -L {tmux_socket} -f /dev/null new-session \"{run_line}\" \\; "
+            run_line = (f"tmux -L {tmux_socket} -f {config} new-session \"{run_line}\" \\; "
                         f"set-option -g remain-on-exit on")
         started = time.monotonic()
         emu = subprocess.Popen(emulator + ["-e", "sh", "-c", run_line], env=env,

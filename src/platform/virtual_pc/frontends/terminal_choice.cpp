@@ -62,6 +62,7 @@ terminal_choice choose_terminal_output(const terminal_identity& id, const termin
     c.pixels = forced ? *forced : pixels_for(id, answers);
     // Inside tmux, pixels only reach the outer terminal wrapped.
     c.passthrough = id.multiplexer == terminal_multiplexer::tmux && c.pixels != terminal_pixels::symbols;
+    if (c.passthrough) c.outer_left = id.pane_left, c.outer_top = id.pane_top;
 
     if (id.colorterm == "truecolor" || id.colorterm == "24bit" || truecolor_by_name(answers.version) ||
         answers.kitty_images)

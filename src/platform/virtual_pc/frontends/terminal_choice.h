@@ -26,6 +26,7 @@ struct terminal_choice {
     int sixel_registers = sixel_registers_assumed;  // at most 256: one per DAC entry
     bool raise_registers = false;  // ask the terminal for 256 registers first (it has fewer in use)
     bool passthrough = false;      // pixel images wrapped for tmux to pass on to the outer terminal
+    int outer_left = 0, outer_top = 0;  // then: where tmux's pane lies in the outer terminal, in cells
 };
 
 // The override's meaning: "" and "auto" ask for detection (none); an
@@ -43,6 +44,7 @@ struct terminal_identity {
     // runs in, and that terminal's pixels as its environment tells.
     bool passthrough_allowed = false;
     std::optional<terminal_pixels> outer_pixels;
+    int pane_left = 0, pane_top = 0;  // the pane's place in the outer terminal
 };
 
 terminal_choice choose_terminal_output(const terminal_identity& id, const terminal_answers& answers,

@@ -8,6 +8,8 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -36,8 +38,10 @@ std::optional<terminal_pixels> outer_pixels(const terminal_environment& env)
 }
 
 // Asks the tmux server of this pane whether it passes wrapped sequences
-// on (its allow-passthrough option). Any failure counts as no.
-bool tmux_passes_through()
+// on (its allow-passthrough option), and where the pane lies in the outer
+// terminal (what passes through is drawn at the outer terminal's cursor).
+// Any failure counts as no.
+bool tmux_passes_through(terminal_identity& id)
 {
     int out[2];
     if (::pipe(out) != 0) return false;
@@ -47,7 +51,7 @@ bool tmux_passes_through()
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     char* argv[] = {const_cast<char*>("tmux"), const_cast<char*>("display-message"), const_cast<char*>("-p"),
-                    const_cast<char*>("#{allow-passthrough}"), nullptr};
+                    const_cast<char*>("#{allow-passthrough} #{pane_left} #{pane_top}"), nullptr};
     pid_t child = -1;
     bool started = posix_spawnp(&child, "tmux", &actions, nullptr, argv, environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
@@ -58,8 +62,16 @@ bool tmux_passes_through()
     ::close(out[0]);
     int status = 0;
     if (started) ::waitpid(child, &status, 0);
-    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
-    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 && (answer == "1" || answer == "on" || answer == "all");
+    char allowed[16] = {};
+    int left = 0, top = 0;
+    if (!started || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(answer.c_str(), "%15s %d %d", allowed, &left, &top) != 3)
+        return false;
+    std::string_view a(allowed);
+    if (a != "1" && a != "on" && a != "all") return false;
+    id.pane_left = std::max(left, 0);
+    id.pane_top = std::max(top, 0);
+    return true;
 }
 
 int terminfo_colours(const std::string& term)
@@ -96,7 +108,7 @@ terminal_detection detect_terminal(const terminal_environment& env)
     else if (env.in_screen) id.multiplexer = terminal_multiplexer::screen;
     if (id.multiplexer == terminal_multiplexer::tmux) {
         id.outer_pixels = outer_pixels(env);
-        id.passthrough_allowed = id.outer_pixels && tmux_passes_through();
+        id.passthrough_allowed = id.outer_pixels && tmux_passes_through(id);
     }
 
     // Whatever the chosen output needs and the database does not know this

@@ -279,9 +279,9 @@ void terminal_display::show(const screen_view& screen)
     send(frame_);
 }
 
-void terminal_display::append_kitty(std::string_view sequence)
+void terminal_display::append_kitty(std::string_view sequence, const std::string& outer_move)
 {
-    if (choice_.passthrough) frame_ += passed_through(sequence);
+    if (choice_.passthrough) frame_ += passed_through(outer_move + std::string(sequence));
     else frame_ += sequence;
 }
 
@@ -323,12 +323,13 @@ void terminal_display::append_part(int part, std::uint64_t key, const rendered_p
         std::string image(p.substr(at, kitty_start.size()));
         image += "i=" + std::to_string(id) + ",q=2,";
         image += p.substr(at + kitty_start.size());
-        append_kitty(image);
+        append_kitty(image, picture.outer_move);
     } else {
         // A placement at the same size in cells.
         append_kitty("\x1b_Ga=p,i=" + std::to_string(id) + ",c=" +
-                     std::to_string(renderer_->layout().cells.width / picture_parts) +
-                     ",r=" + std::to_string(renderer_->layout().cells.height) + ",q=2\x1b\\");
+                         std::to_string(renderer_->layout().cells.width / picture_parts) +
+                         ",r=" + std::to_string(renderer_->layout().cells.height) + ",q=2\x1b\\",
+                     picture.outer_move);
     }
 }
 

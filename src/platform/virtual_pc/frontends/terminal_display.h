@@ -82,7 +82,7 @@ private:
     void run_presenter();
     void show(const screen_view& screen);
     void append_part(int part, std::uint64_t key, const rendered_part& picture);
-    void append_kitty(std::string_view sequence);
+    void append_kitty(std::string_view sequence, const std::string& outer_move = {});
     void forget_kitty_images();
     void send(std::string_view bytes);
     terminal_size query_size() const;

@@ -137,6 +137,12 @@ rendered_part terminal_renderer::render(int part, const screen_view& screen, con
         out.bytes += std::to_string(column + 1);
         out.bytes += 'H';
     };
+    // Inside tmux's wrapping, the outer terminal's own cursor is moved too:
+    // what passes through is drawn where that cursor is.
+    auto outer_move = [this](int row, int column) {
+        return "\x1b[" + std::to_string(row + 1 + choice_.outer_top) + ";" +
+               std::to_string(column + 1 + choice_.outer_left) + "H";
+    };
     auto end_piece = [&out] {
         out.bytes += "\x1b[0m";
         out.piece_ends.push_back(out.bytes.size());
@@ -155,7 +161,7 @@ rendered_part terminal_renderer::render(int part, const screen_view& screen, con
             image.clear();
             append_sixel_image(image, screen, picture_width, picture_height,
                                {part * half, row * layout_.cell_height, (part + 1) * half, (row + rows) * layout_.cell_height});
-            out.bytes += choice_.passthrough ? passed_through(image) : image;
+            out.bytes += choice_.passthrough ? passed_through(outer_move(layout_.cells.top + row, left) + image) : image;
             out.piece_ends.push_back(out.bytes.size());
         }
         return out;
@@ -164,6 +170,7 @@ rendered_part terminal_renderer::render(int part, const screen_view& screen, con
         // The half's own 160 x 200 pixels, stretched by the terminal (kitty's
         // images are taken apart and wrapped by the display).
         move_to(layout_.cells.top, left);
+        if (choice_.passthrough) out.outer_move = outer_move(layout_.cells.top, left);
         append_kitty_image(out.bytes, screen, part * part_screen_width, (part + 1) * part_screen_width,
                            layout_.cells.width / picture_parts, layout_.cells.height);
         out.piece_ends.push_back(out.bytes.size());
@@ -176,7 +183,7 @@ rendered_part terminal_renderer::render(int part, const screen_view& screen, con
         std::string image;
         append_iterm_image(image, screen_columns_gif(screen, part * part_screen_width, (part + 1) * part_screen_width),
                            layout_.cells.width / picture_parts, layout_.cells.height);
-        out.bytes += choice_.passthrough ? passed_through(image) : image;
+        out.bytes += choice_.passthrough ? passed_through(outer_move(layout_.cells.top, left) + image) : image;
         out.piece_ends.push_back(out.bytes.size());
         return out;
     }
@@ -233,7 +240,8 @@ rendered_part terminal_renderer::render(int part, const screen_view& screen, con
     } else {
         move_to(layout_.cells.top, left);
         // kitty's images are taken apart and wrapped by the display.
-        if (choice_.passthrough && choice_.pixels != terminal_pixels::kitty) out.bytes += passed_through(text);
+        if (choice_.passthrough && choice_.pixels != terminal_pixels::kitty)
+            out.bytes += passed_through(outer_move(layout_.cells.top, left) + std::string(text));
         else out.bytes.append(text);
         out.piece_ends.push_back(out.bytes.size());
     }

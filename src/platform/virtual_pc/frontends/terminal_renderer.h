@@ -61,6 +61,9 @@ std::string passed_through(std::string_view sequence);
 struct rendered_part {
     std::string bytes;
     std::vector<std::size_t> piece_ends;  // end offset of each piece in bytes
+    // Passed through tmux: the cursor move in the outer terminal that puts
+    // a kitty image (which the display wraps itself) in its place.
+    std::string outer_move;
     std::size_t size() const { return bytes.size(); }
     std::string_view piece(std::size_t i) const
     {
