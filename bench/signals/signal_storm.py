@@ -31,6 +31,15 @@ import time
 SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]
 
 
+def default_signals():
+    # The program must meet the signals with their default actions, even
+    # when this script runs under nohup (which would have SIGHUP ignored,
+    # and plovent keeps a signal ignored that it was started with).
+    for s in SIGNALS:
+        signal.signal(s, signal.SIG_DFL)
+    signal.pthread_sigmask(signal.SIG_SETMASK, [])
+
+
 def gif_is_whole(path):
     with open(path, 'rb') as f:
         data = f.read()
@@ -56,6 +65,7 @@ def one_run(binary, picture, seed):
             before = termios.tcgetattr(slave)
 
             def in_session():
+                default_signals()
                 os.setsid()
                 import fcntl
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
@@ -64,7 +74,7 @@ def one_run(binary, picture, seed):
         else:
             env['PLOVENT_DISPLAY'] = 'none'
             proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.PIPE, close_fds=True)
+                                    stderr=subprocess.PIPE, preexec_fn=default_signals, close_fds=True)
         start = time.monotonic()
         sent = False
         status = None
@@ -143,9 +153,14 @@ def main():
     counts = {'runs': 0, 'killed by the signal': 0, 'finished first': 0, 'break handler': 0,
               'with a GIF': 0, 'problems': 0, 'aborts': 0, 'temporary files left': 0}
     examples = []
+    outcomes = {}  # (signal, display) -> {status: runs}
     with concurrent.futures.ThreadPoolExecutor(max_workers=a.jobs) as pool:
         for r in pool.map(lambda i: one_run(a.binary, a.picture, a.seed * 1000003 + i), range(a.runs)):
             counts['runs'] += 1
+            key = (r['signal'], 'terminal' if r['terminal'] else 'no display')
+            outcome = ('killed by ' + signal.Signals(-r['status']).name) if r['status'] < 0 else 'status %d' % r['status']
+            outcomes.setdefault(key, {}).setdefault(outcome, 0)
+            outcomes[key][outcome] += 1
             if r['status'] < 0:
                 counts['killed by the signal'] += 1
             elif r['status'] == 0:
@@ -164,6 +179,8 @@ def main():
     print('seed %d' % a.seed)
     for k, v in counts.items():
         print('%-22s %d' % (k, v))
+    for key in sorted(outcomes):
+        print('  %s, %s: %s' % (key[0], key[1], ', '.join('%s %d' % kv for kv in sorted(outcomes[key].items()))))
     for e in examples:
         print('  %s after %.4f s (%s): status %s: %s' % (e['signal'], e['delay'], 'terminal' if e['terminal'] else 'no display',
                                                        e['status'], '; '.join(e['problems'])))
