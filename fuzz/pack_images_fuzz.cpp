@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -19,6 +20,28 @@ pack::image_limits fuzzing_limits()
     limits.side = 2048;
     limits.pixels = 65536;
     return limits;
+}
+
+// What every decoded image must be: within the limits, its pixel buffer
+// exactly its size.
+void check_image(const pack::rgba_image& image, const pack::image_limits& limits)
+{
+    if (image.width < 1 || image.height < 1 || image.width > limits.side || image.height > limits.side ||
+        std::uint64_t(image.width) * std::uint64_t(image.height) > limits.pixels ||
+        image.pixels.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
+        std::abort();
+}
+
+// What every frame must be: greys only (0 to 63), black outside the
+// fitted area.
+void check_frame(const pack::frame& frame, const pack::placement& area)
+{
+    for (int y = 0; y < pack::frame_height; ++y)
+        for (int x = 0; x < pack::frame_width; ++x) {
+            const std::uint8_t index = frame[std::size_t(y) * pack::frame_width + std::size_t(x)];
+            const bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+            if (index >= pack::grey_levels || (!inside && index != 0)) std::abort();
+        }
 }
 
 }  // namespace
@@ -34,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t pick = size ? data[size - 1] : 0;
     const pack::pixel_shape shape = pick & 1 ? pack::pixel_shape::square : pack::pixel_shape::tall;
     const pack::dither_method dither = pack::dither_method((pick >> 1) % 3);
-    const auto convert = [&](const pack::rgba_image& frame) {
-        pack::quantise(pack::grey_levels_of(frame, shape), dither);
+    const auto convert = [&](const pack::rgba_image& image) {
+        check_image(image, limits);
+        const pack::level_frame levels = pack::grey_levels_of(image, shape);
+        check_frame(pack::quantise(levels, dither), levels.area);
     };
     try {
         convert(pack::decode_still("fuzz", image, limits));
@@ -48,7 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // Every frame is composed; converting the last one taken is
             // enough, the conversion is the same for each.
             pack::rgba_image last;
-            pack::decode_chosen_frames("fuzz", image, choice, limits, [&](const pack::rgba_image& f) { last = f; });
+            int taken = 0;
+            pack::decode_chosen_frames("fuzz", image, choice, limits, [&](const pack::rgba_image& f) {
+                last = f;
+                ++taken;
+            });
+            if (taken != pack::frame_count) std::abort();
             convert(last);
         } catch (const pack::failure&) {
         }

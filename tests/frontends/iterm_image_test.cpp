@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "platform/virtual_pc/frontends/iterm_image.h"
@@ -30,21 +29,33 @@ int give(GifFileType* gif, GifByteType* into, int count)
 TEST(ItermImage, TheHalfIsSentAsItsOwnPixelsInItsOwnColoursStretchedOverItsCells)
 {
     std::array<std::uint8_t, video_memory_bytes> memory{};
-    std::array<std::uint8_t, 768> dac{};
-    for (int i = 0; i < 768; ++i) dac[i] = static_cast<std::uint8_t>((i * 7) & 63);
+    dac_registers dac{};
+    for (int i = 0; i < dac_bytes; ++i) dac[i] = static_cast<std::uint8_t>((i * 7) & 63);
     for (int i = 0; i < video_memory_bytes; ++i) memory[i] = static_cast<std::uint8_t>((i % 320) ^ (i / 320));
     screen_view screen{memory, dac, 0};
 
     std::string out;
     append_iterm_image(out, screen_columns_gif(screen, 160, 320), 44, 33);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(out, m, std::regex("\x1b\\]1337;File=inline=1;size=([0-9]+);width=44;height=33;"
-                                                    "preserveAspectRatio=0:([A-Za-z0-9+/=]+)\x07")));
+    // The base64 payload is tens of kilobytes: std::regex would recurse once
+    // a character and run out of stack, so the frame is taken apart by hand.
+    const std::string head = "\x1b]1337;File=inline=1;size=";
+    const std::string shape = ";width=44;height=33;preserveAspectRatio=0:";
+    ASSERT_EQ(out.compare(0, head.size(), head), 0) << out.substr(0, 80);
+    ASSERT_FALSE(out.empty());
+    ASSERT_EQ(out.back(), '\x07');
+    std::size_t shape_at = out.find(shape, head.size());
+    ASSERT_NE(shape_at, std::string::npos);
+    const std::string size_text = out.substr(head.size(), shape_at - head.size());
+    const std::string payload = out.substr(shape_at + shape.size(), out.size() - 1 - shape_at - shape.size());
+    ASSERT_FALSE(size_text.empty());
+    ASSERT_EQ(size_text.find_first_not_of("0123456789"), std::string::npos) << size_text;
+    ASSERT_EQ(payload.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+              std::string::npos);
     gsize length = 0;
-    guchar* decoded = g_base64_decode(m[2].str().c_str(), &length);
+    guchar* decoded = g_base64_decode(payload.c_str(), &length);
     reading r{std::string(reinterpret_cast<char*>(decoded), length)};
     g_free(decoded);
-    EXPECT_EQ(std::to_string(r.bytes.size()), m[1].str());
+    EXPECT_EQ(std::to_string(r.bytes.size()), size_text);
 
     int error = 0;
     GifFileType* gif = DGifOpen(&r, give, &error);

@@ -13,8 +13,8 @@ namespace virtual_pc {
 using Glyph8x8 = std::array<std::uint8_t, 8>;  // row 0 on top, bit 7 leftmost
 
 struct FontText {
-  std::array<Glyph8x8, 256> glyphs{};
-  std::string error;  // "file:line: what is wrong"; empty for a whole font
+    std::array<Glyph8x8, 256> glyphs{};
+    std::string error;  // "file:line: what is wrong"; empty for a whole font
 };
 
 // Reads all 256 glyphs from text; file_name only labels the error.
