@@ -69,15 +69,49 @@ function sameBytes(a, b) {
   return true;
 }
 
+// A run's frames repeat (the animation cycles), so each distinct frame is
+// encoded once: its bytes (control block, image descriptor, any local
+// colour map, image data) depend only on the frame itself, and a frame seen
+// before is written by copying them. At most this many are kept.
+const keptFrames = 64;
+
+// FNV-1a of a frame's pixels: the key a frame is looked up by, its pixels
+// then compared in full.
+function pixelHash(pixels) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < pixels.length; ++i) h = Math.imul(h ^ pixels[i], 0x01000193);
+  return h >>> 0;
+}
+
 // The recorder's GIF file: the native recorder decides the frames and their
 // delays; this writes them. Every image starts at the top left.
 function gifWriter(done) {
   let encoder = null;
+  let frameEncoder = null;  // encodes one frame on its own, for the cache
+  let encoded = null;       // key -> [{ pixels, map, bytes }]
+  let kept = 0;
   let recorderMap = null;  // the colour map the recorder calls the GIF's own
   let writtenMap = null;   // the global colour map as written
+  const encodedOnce = (pixels, width, height, map, options) => {
+    const key = `${width}x${height}:${options.delay}:${options.transparent ? 1 : 0}:${map ? pixelHash(map) : '-'}:${pixelHash(pixels)}`;
+    const same = encoded.get(key)?.find((e) => sameBytes(e.pixels, pixels) && (map ? e.map && sameBytes(e.map, map) : !e.map));
+    if (same) return same.bytes;
+    frameEncoder.reset();
+    frameEncoder.writeFrame(pixels, width, height, options);
+    const bytes = frameEncoder.bytes();
+    if (kept < keptFrames) {
+      ++kept;
+      if (!encoded.has(key)) encoded.set(key, []);
+      encoded.get(key).push({ pixels, map, bytes });
+    }
+    return bytes;
+  };
   return {
     start(rgb) {
       encoder = GIFEncoder();
+      frameEncoder = GIFEncoder({ auto: false });
+      encoded = new Map();
+      kept = 0;
       recorderMap = rgb;
       writtenMap = null;
     },
@@ -85,22 +119,26 @@ function gifWriter(done) {
       if (!encoder) return;
       const map = rgb || recorderMap;
       const options = { delay: delayCs * 10, dispose: 1, repeat: 0 };
+      if (transparent) Object.assign(options, { transparent: true, transparentIndex: 0 });
       if (writtenMap === null) {
+        // The first frame writes the header and the global colour map.
         options.palette = eightBitPalette(map);
         writtenMap = map;
-      } else if (!sameBytes(map, writtenMap)) {
-        options.palette = eightBitPalette(map);
+        encoder.writeFrame(pixels, width, height, options);
+        return;
       }
-      if (transparent) Object.assign(options, { transparent: true, transparentIndex: 0 });
-      encoder.writeFrame(pixels, width, height, options);
+      const local = sameBytes(map, writtenMap) ? null : map;
+      if (local) options.palette = eightBitPalette(local);
+      encoder.stream.writeBytesView(encodedOnce(pixels, width, height, local, options));
     },
     commit() {
       if (!encoder) return;
       encoder.finish();
       done(new Blob([encoder.bytes()], { type: 'image/gif' }));
       encoder = null;
+      encoded = null;
     },
-    abandon() { encoder = null; },
+    abandon() { encoder = null; encoded = null; },
   };
 }
 
