@@ -1,10 +1,11 @@
 // What the page's tests and benchmark share: the built page served from a
 // local server, and Debian's chromium started headless on an empty profile
 // and driven through puppeteer-core.
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
+import { brotliCompressSync, constants as zlibConstants, gzipSync } from 'node:zlib';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -23,6 +24,23 @@ export function skipUnlessReady(webOutput) {
     console.log(`skipped: the page cannot be tested here; missing: ${missing.join(', ')}. scripts/setup.sh --test installs them.`);
     process.exit(skipped);
   }
+}
+
+// Compressed as a web server compresses what it serves, by what the browser
+// accepts; brotli where chromium asks for it (secure origins: not this one).
+// Each file is compressed once for each way (by its path, size and time).
+const compressed = new Map();
+function encoded(request, file) {
+  const accepted = request.headers['accept-encoding'] ?? '';
+  const encoding = /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : null;
+  const { size, mtimeMs } = statSync(file);
+  const key = `${file}:${size}:${mtimeMs}:${encoding}`;
+  if (!compressed.has(key)) {
+    const body = readFileSync(file);
+    compressed.set(key, encoding === 'br' ? brotliCompressSync(body, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 11 } })
+      : encoding === 'gzip' ? gzipSync(body, { level: 9 }) : body);
+  }
+  return [encoding, compressed.get(key)];
 }
 
 const types = {
@@ -48,8 +66,11 @@ export async function serve(folder, extraPages = {}) {
       response.end();
       return;
     }
-    response.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream', 'cache-control': 'no-store' });
-    response.end(readFileSync(file));
+    const [encoding, body] = encoded(request, file);
+    const headers = { 'content-type': types[extname(file)] ?? 'application/octet-stream', 'cache-control': 'no-store' };
+    if (encoding) headers['content-encoding'] = encoding;
+    response.writeHead(200, headers);
+    response.end(body);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return { server, origin: `http://127.0.0.1:${server.address().port}` };
