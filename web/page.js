@@ -10,6 +10,7 @@
 // messages) only ever reaches the page as textContent, never as markup.
 import createPlovent from './plovent.js';
 import { GIFEncoder } from './gifenc.esm.js';
+import { pictureFromAddress, pictureFromFiles } from './picture_sources.js';
 
 const screenWidth = 320;
 const screenHeight = 200;
@@ -22,9 +23,20 @@ const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
 const gifLink = document.getElementById('gif');
 const messages = document.getElementById('messages');
+const loading = document.getElementById('loading');
+const pictureDownload = document.getElementById('picture-download');
+const shareLink = document.getElementById('share-link');
 const form = document.getElementById('arguments');
 const pictureInput = document.getElementById('picture');
+// The program's arguments, and the page's own settings, each by its name
+// in the address.
 const fields = { mode: form.elements.mode, loops: form.elements.loops, text: form.elements.text };
+const settings = {
+  gif: form.elements.gif, dither: form.elements.dither, pixels: form.elements.pixels,
+  start: form.elements.start, step: form.elements.step,
+};
+const query = new URLSearchParams(location.search);
+if (query.get('embed') === '1') document.body.classList.add('embed');
 
 // Compiled once (index.html starts it, and the demo's download, as soon as
 // it is read); every run instantiates it anew.
@@ -43,6 +55,7 @@ const exitMeanings = {
 let picture = null;
 let current = null;   // the run in progress or last ended
 let gifAddress = null;
+let pictureAddress = null;  // the download of a picture file made from images
 
 // Timings the benchmark and the tests read: when the first screen was
 // shown (ms since the page's start) and when each screen was.
@@ -55,6 +68,19 @@ function programArguments(name) {
   const args = [name, fields.mode.value, fields.loops.value, fields.text.value];
   while (args.length > 1 && args[args.length - 1] === '') args.pop();
   return args;
+}
+
+// The recording's size, from the form: 640 x 480 unless 320 x 200 is chosen.
+function gifSize() {
+  const [width, height] = settings.gif.value.split('x').map(Number);
+  return { width, height };
+}
+
+// plovent-pack's options for images, from the form; a count that is not a
+// whole number is its default.
+function packingOptions() {
+  const count = (field, least, fallback) => (/^\d+$/.test(field.value) && Number(field.value) >= least ? Number(field.value) : fallback);
+  return { dither: settings.dither.value, pixels: settings.pixels.value, start: count(settings.start, 0, 0), step: count(settings.step, 1, 1) };
 }
 
 function eightBitPalette(rgb) {
@@ -154,6 +180,30 @@ function clearOutcome() {
   messages.textContent = '';
 }
 
+// What the page has to say, with the screen cleared: no screen of an
+// earlier run stays up beside it.
+function showProblem(text) {
+  if (current) current.stop();
+  clearOutcome();
+  loading.hidden = true;
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, screenWidth, screenHeight);
+  messages.textContent = text;
+  againButton.hidden = !picture;
+}
+
+// The address that plays this run again: the form's arguments and
+// settings where they are not the defaults, the ?pic= it came from, if any.
+function runAddress() {
+  const address = new URLSearchParams();
+  if (picture?.address) address.set('pic', picture.address);
+  for (const [name, field] of Object.entries({ ...fields, ...settings })) {
+    if (field.value !== '' && field.value !== field.defaultValue && !(field.tagName === 'SELECT' && field.selectedIndex === 0)) address.set(name, field.value);
+  }
+  if (document.body.classList.contains('embed')) address.set('embed', '1');
+  return address.size ? `?${address}` : location.pathname;
+}
+
 function startRun(chosen, args) {
   if (current) current.stop();
   clearOutcome();
@@ -172,8 +222,10 @@ function startRun(chosen, args) {
   };
   const page = {
     arguments: args,
+    gifSize: gifSize(),
     showScreen(rgba, tick) {
       if (stopped) return;
+      loading.hidden = true;
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
       const now = performance.now();
@@ -189,7 +241,7 @@ function startRun(chosen, args) {
       }
       return stopped ? undefined : keys.shift();
     },
-    openFile(name) { return name === chosen.name ? 1 : -1; },
+    openFile(name) { return name === chosen.name && !chosen.missing ? 1 : -1; },
     async readFile(id, position, count) {
       if (chosen.bytes) return chosen.bytes.subarray(position, position + count);
       try {
@@ -220,6 +272,8 @@ function startRun(chosen, args) {
       if (!stopped) messages.textContent += line.replace(/\r$/, '') + '\n';
     },
     printErr(line) { console.warn(line); },
+    // The program's WebAssembly is inside the page (build_page.mjs).
+    locateFile: (name) => name,
     instantiateWasm(imports, receive) {
       compiled.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance));
       return {};
@@ -231,10 +285,35 @@ function play() {
   startRun(picture, programArguments(picture.name));
 }
 
-function playFile(file) {
-  if (!file) return;
-  picture = { name: file.name, blob: file };
+// A picture from wherever it comes (a promise of it), played once it is
+// there; what stops it (an image the packing refuses, a site's file
+// elsewhere) is shown instead, with the screen cleared.
+async function playFrom(coming) {
+  if (current) current.stop();
+  clearOutcome();
+  pictureDownload.hidden = true;
+  let chosen;
+  try {
+    chosen = await coming;
+  } catch (error) {
+    showProblem(error.message);
+    return;
+  }
+  picture = chosen;
+  if (picture.made) {
+    if (pictureAddress) URL.revokeObjectURL(pictureAddress);
+    pictureAddress = URL.createObjectURL(new Blob([picture.bytes], { type: 'application/octet-stream' }));
+    pictureDownload.href = pictureAddress;
+    pictureDownload.download = picture.made.name;
+    pictureDownload.hidden = false;
+  }
   play();
+  if (picture.made) messages.textContent = `${picture.made.description}\n`;
+}
+
+function playFiles(files) {
+  if (!files || !files.length) return;
+  playFrom(pictureFromFiles([...files], packingOptions()));
 }
 
 // Keys typed on the page go to the program while it runs, except those
@@ -246,20 +325,34 @@ document.addEventListener('keydown', (event) => {
   event.preventDefault();
 });
 
+// Without a keyboard (a phone): a tap or click on the screen is a key
+// other than Escape, as pressing one is (a space, which the echo leaves
+// unseen), and the Escape button, shown while a run plays, is Escape.
+const escapeButton = document.getElementById('escape');
+canvas.addEventListener('pointerdown', (event) => {
+  if (!current || !current.active || event.button !== 0) return;
+  current.keys.push({ key: ' ', shift: false, ctrl: false, alt: false });
+  event.preventDefault();
+});
+escapeButton.addEventListener('click', () => {
+  if (current && current.active) current.keys.push({ key: 'Escape', shift: false, ctrl: false, alt: false });
+});
+document.addEventListener('plovent-start', () => { escapeButton.hidden = false; });
+document.addEventListener('plovent-end', () => { escapeButton.hidden = true; });
+
 form.addEventListener('submit', (event) => {
   event.preventDefault();
-  const query = new URLSearchParams();
-  for (const [name, field] of Object.entries(fields)) if (field.value !== '') query.set(name, field.value);
   try {
-    history.replaceState(null, '', query.size ? `?${query}` : location.pathname);
+    history.replaceState(null, '', runAddress());
   } catch {
     // An address too long for the browser: the run goes ahead without it.
   }
-  play();
+  shareLink.href = location.href;
+  if (picture) play();
   canvas.focus();
 });
-againButton.addEventListener('click', () => { play(); canvas.focus(); });
-pictureInput.addEventListener('change', () => playFile(pictureInput.files[0]));
+againButton.addEventListener('click', () => { if (picture) play(); canvas.focus(); });
+pictureInput.addEventListener('change', () => playFiles(pictureInput.files));
 
 document.addEventListener('dragover', (event) => {
   event.preventDefault();
@@ -269,16 +362,28 @@ document.addEventListener('dragleave', () => document.body.classList.remove('dra
 document.addEventListener('drop', (event) => {
   event.preventDefault();
   document.body.classList.remove('dragging');
-  playFile(event.dataTransfer.files[0]);
+  playFiles(event.dataTransfer.files);
 });
 
-const query = new URLSearchParams(location.search);
 for (const [name, field] of Object.entries(fields)) field.value = query.get(name) ?? '';
+for (const [name, field] of Object.entries(settings)) {
+  const value = query.get(name);
+  if (value !== null && (field.tagName !== 'SELECT' || [...field.options].some((o) => o.value === value))) field.value = value;
+}
+shareLink.href = location.href;
 
-demo.then((buffer) => {
-  if (picture) return;  // a file was given before the demo arrived
-  picture = { name: demoName, bytes: new Uint8Array(buffer) };
-  play();
-}, (error) => {
-  statusLine.textContent = `The demo could not be loaded (${error.message}); choose a picture file.`;
-});
+const named = query.get('pic');
+if (named !== null) {
+  loading.firstChild.textContent = `Loading ${named}… `;
+  const progressBar = document.getElementById('loading-progress');
+  playFrom(pictureFromAddress(named, packingOptions(), (fraction) => { progressBar.value = fraction; })
+    .then((chosen) => ({ ...chosen, address: named })));
+} else {
+  demo.then((buffer) => {
+    if (picture) return;  // a file was given before the demo arrived
+    picture = { name: demoName, bytes: new Uint8Array(buffer) };
+    play();
+  }, (error) => {
+    showProblem(`The demo could not be loaded (${error.message}); choose a picture file.`);
+  });
+}

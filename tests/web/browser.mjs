@@ -45,7 +45,8 @@ function encoded(request, file) {
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.pic': 'application/octet-stream', '.gif': 'image/gif',
+  '.wasm': 'application/wasm', '.pic': 'application/octet-stream', '.gif': 'image/gif', '.png': 'image/png',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
 
 // Serves folder on 127.0.0.1 at a free port; extraPages maps a path to

@@ -93,32 +93,33 @@ function nativeRun(name, args, environment = {}) {
 // standard output on a terminal (script's pseudo-terminal), where the
 // captions are drawn on the screen as on the page. Its standard input
 // stays open and silent, so no key ends the run.
-function nativeRecording(name, args, gifPath) {
+function nativeRecording(name, args, gifPath, size = '320x200') {
   const quoted = [join(build, 'plovent'), name, ...args].map((a) => `'${a.replace(/'/g, "'\\''")}'`).join(' ');
   const child = spawn('script', ['-qec', quoted, '/dev/null'], {
-    cwd: work, env: { ...process.env, PLOVENT_DISPLAY: 'none', PLOVENT_CLOCK: 'virtual', PLOVENT_RECORD: gifPath },
+    cwd: work, env: { ...process.env, PLOVENT_DISPLAY: 'none', PLOVENT_CLOCK: 'virtual', PLOVENT_RECORD: gifPath, PLOVENT_RECORD_SIZE: size },
     stdio: ['pipe', 'ignore', 'inherit'],
   });
   return new Promise((done) => child.on('exit', (status) => { child.stdin.destroy(); done(status); }));
 }
 
-// Decoded in the page: each frame of a GIF as a hash of its composed
-// pixels, with the centisecond it starts at; runs of equal frames (pauses)
-// folded into one.
-async function gifFrames(page, gifBytesBase64) {
-  return page.evaluate(async (base64) => {
+// Decoded in the page: each frame of a GIF of the given size as a hash of
+// its composed pixels, with the centisecond it starts at; runs of equal
+// frames (pauses) folded into one.
+async function gifFrames(page, gifBytesBase64, size = '320x200') {
+  return page.evaluate(async (base64, [width, height]) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const decoder = new ImageDecoder({ data: bytes, type: 'image/gif' });
     await decoder.tracks.ready;
     await decoder.completed;
-    const canvas = new OffscreenCanvas(320, 200);
+    if (decoder.tracks.selectedTrack.frameCount && (await decoder.decode()).image.displayWidth !== width) return [];
+    const canvas = new OffscreenCanvas(width, height);
     const context = canvas.getContext('2d');
     const frames = [];
     let time = 0;
     for (let i = 0; i < decoder.tracks.selectedTrack.frameCount; ++i) {
       const { image } = await decoder.decode({ frameIndex: i });
       context.drawImage(image, 0, 0);
-      const data = context.getImageData(0, 0, 320, 200).data;
+      const data = context.getImageData(0, 0, width, height).data;
       let h = 2166136261;
       for (let j = 0; j < data.length; ++j) h = Math.imul(h ^ data[j], 16777619);
       if (!frames.length || frames[frames.length - 1].hash !== h >>> 0) frames.push({ hash: h >>> 0, cs: Math.round(time / 10000) });
@@ -126,8 +127,18 @@ async function gifFrames(page, gifBytesBase64) {
       image.close();
     }
     return frames;
-  }, gifBytesBase64);
+  }, gifBytesBase64, size.split('x').map(Number));
 }
+
+// The GIF the page offers for its last run, in base64; null when none is.
+const offeredGif = (page) => page.evaluate(async () => {
+  const link = document.getElementById('gif');
+  if (link.hidden) return null;
+  const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+});
 
 // The screens the page showed, hashed as gifFrames hashes, with their
 // ticks from the first; runs of equal screens folded into one.
@@ -169,14 +180,17 @@ describe('the page', () => {
     await page.close();
   });
 
-  it('shows the screens of the native recording at the same steps, and records the same GIF', async () => {
+  // Sizes: the page's default, the screen's 4:3 shape, and video memory
+  // exactly, offered beside it; the screens are compared at 320 x 200.
+  for (const gif of ['640x480', '320x200']) it(`shows the screens of the native recording at the same steps, and records the same GIF (${gif})`, async () => {
     // A screen text longer than a line, with markup in it, as the native
     // build is given it.
     const text = '<b id="injected">bold</b> & ' + 'a long screen text '.repeat(6);
     writeFileSync(join(work, 'demo.pic'), readFileSync(join(webOutput, 'demo.pic')));
     assert.equal(await nativeRecording('demo.pic', ['a', '1', text], join(work, 'native.gif')), 0);
+    assert.equal(await nativeRecording('demo.pic', ['a', '1', text], join(work, `native-${gif}.gif`), gif), 0);
 
-    const query = '?' + new URLSearchParams({ mode: 'a', loops: '1', text });
+    const query = '?' + new URLSearchParams(gif === '640x480' ? { mode: 'a', loops: '1', text } : { mode: 'a', loops: '1', text, gif });
     const { page, errors } = await openPage(query);
     assert.equal(await waitForEnd(page), 0);
     const expected = await gifFrames(page, readFileSync(join(work, 'native.gif')).toString('base64'));
@@ -192,19 +206,14 @@ describe('the page', () => {
       assert.ok(drift <= 11, `screen ${i} at ${s.tick} ticks, recorded at ${expected[i].cs} cs`);
     });
 
-    const pageGif = await page.evaluate(async () => {
-      const link = document.getElementById('gif');
-      if (link.hidden) return null;
-      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-      let text = '';
-      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-      return btoa(text);
-    });
+    const pageGif = await offeredGif(page);
     assert.ok(pageGif, 'the GIF of the run is offered');
     // The page's GIF from the native first frame on, as its screens.
-    const all = await gifFrames(page, pageGif);
-    const recorded = all.slice(all.findIndex((f) => f.hash === expected[0].hash));
-    assert.deepEqual(recorded.map((f) => f.hash), expected.map((f) => f.hash), 'the page\'s GIF has the native frames');
+    const native = await gifFrames(page, readFileSync(join(work, `native-${gif}.gif`)).toString('base64'), gif);
+    const all = await gifFrames(page, pageGif, gif);
+    assert.ok(all.length, `the page's GIF is ${gif}`);
+    const recorded = all.slice(all.findIndex((f) => f.hash === native[0].hash));
+    assert.deepEqual(recorded.map((f) => f.hash), native.map((f) => f.hash), 'the page\'s GIF has the native frames');
     recorded.forEach((f, i) => {
       const cs = f.cs - recorded[0].cs;
       assert.ok(Math.abs(cs - ticksToCs(shown[i].tick)) <= 1, `the page's GIF shows frame ${i} at its tick (${cs} cs)`);

@@ -31,6 +31,18 @@ std::string argument_from_page(int i)
     return text;
 }
 
+// The recording's size the page asks for (640 x 480, the screen's shape,
+// unless it says otherwise).
+EM_JS(int, page_gif_width, (), { return Module.page.gifSize ? Module.page.gifSize.width : 640; });
+EM_JS(int, page_gif_height, (), { return Module.page.gifSize ? Module.page.gifSize.height : 480; });
+
+// The page offers the two: video memory exactly, or the screen's shape.
+virtual_pc::pixel_size recording_size()
+{
+    const virtual_pc::pixel_size asked{page_gif_width(), page_gif_height()};
+    return asked == virtual_pc::video_memory_size ? asked : virtual_pc::pixel_size{640, 480};
+}
+
 EM_JS(void, page_program_ended, (int status), { Module.page.ended(status); });
 
 // The program's end, as a process ends: the page is told the status, and
@@ -60,7 +72,7 @@ int main()
     setup.console_is_terminal = true;
     setup.displays.push_back(virtual_pc::make_canvas_display());
     std::string error;
-    if (auto recorder = virtual_pc::make_gif_recorder("plovent.gif", error)) setup.displays.push_back(std::move(recorder));
+    if (auto recorder = virtual_pc::make_gif_recorder("plovent.gif", recording_size(), error)) setup.displays.push_back(std::move(recorder));
     setup.key_sources.push_back(virtual_pc::make_page_keys());
     setup.exit = end_run;
 
