@@ -4,14 +4,16 @@
 // or dropped file, and shows the native build's messages.
 //
 // node tests/web/page.test.mjs <build folder>
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { after, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { launchChromium, serve, skipUnlessReady } from './browser.mjs';
+import { skipUnlessReady } from './browser.mjs';
+import { nativeRun } from './native_runs.mjs';
+import { linkedBytes, pageSession, shownStatus, waitForEnd, waitForScreens } from './page_session.mjs';
 
 const build = resolve(process.argv[2] ?? 'build');
 const webOutput = join(build, 'web');
@@ -20,51 +22,8 @@ skipUnlessReady(webOutput);
 const frameBytes = 128 * 120;
 const pictureBytes = 12 * frameBytes;
 const work = mkdtempSync(join(tmpdir(), 'plovent-page-'));
-let chromium;
-let site;
-
-before(async () => {
-  site = await serve(webOutput);
-  chromium = await launchChromium();
-});
-after(async () => {
-  await chromium?.close();
-  site?.server.close();
-  rmSync(work, { recursive: true, force: true });
-});
-
-// A new page at the given query; the test's hooks are in place before the
-// page's own script runs.
-async function openPage(query = '') {
-  const page = await chromium.browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.evaluateOnNewDocument(() => {
-    window.testLog = { screens: [], ends: [], sliceEnds: [] };
-    document.addEventListener('plovent-screen', (event) => {
-      const canvas = document.getElementById('screen');
-      const pixels = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
-      window.testLog.screens.push({ tick: event.detail.tick, pixels });
-    });
-    document.addEventListener('plovent-end', (event) => window.testLog.ends.push(event.detail.status));
-    // Each run's screens on their own.
-    document.addEventListener('plovent-start', () => { window.testLog.screens = []; });
-    // How far into each file the page reads.
-    const slice = Blob.prototype.slice;
-    Blob.prototype.slice = function (start, end, type) {
-      window.testLog.sliceEnds.push(end);
-      return slice.call(this, start, end, type);
-    };
-  });
-  await page.goto(`${site.origin}/${query}`);
-  return { page, errors };
-}
-
-const waitForScreens = (page, count) =>
-  page.waitForFunction((n) => window.testLog.screens.length >= n, { timeout: 10000 }, count);
-const waitForEnd = (page) => page.waitForFunction(() => window.testLog.ends.length > 0, { timeout: 20000 })
-  .then(() => page.evaluate(() => window.testLog.ends[0]));
-const shownStatus = (page) => page.$eval('#status', (e) => e.textContent);
+const { openPage } = pageSession(webOutput);
+after(() => rmSync(work, { recursive: true, force: true }));
 
 // The colour the screen shows for grey level g (0 to 63) of the palette.
 const greyShown = (g) => (g << 2) | (g >> 4);
@@ -75,18 +34,6 @@ function stripedPicture(extra = 0) {
   const bytes = Buffer.alloc(pictureBytes + extra, 0x3f);
   for (let k = 0; k < 12; ++k) bytes.fill(8 + 4 * k, k * frameBytes, (k + 1) * frameBytes);
   return bytes;
-}
-
-// The native plovent run on a picture file in work/, detached from any
-// terminal: its status, and its standard error and output (in that order,
-// the order they are written) as one text with plain line ends.
-function nativeRun(name, args, environment = {}) {
-  const result = spawnSync(join(build, 'plovent'), [name, ...args], {
-    cwd: work, env: { ...process.env, PLOVENT_DISPLAY: 'none', PLOVENT_CLOCK: 'virtual', ...environment },
-    stdio: ['ignore', 'pipe', 'pipe'], detached: true,
-  });
-  const text = (result.stderr.toString('latin1') + result.stdout.toString('latin1')).replace(/\r\n/g, '\n');
-  return { status: result.status, text };
 }
 
 // The native plovent recording a run on the virtual clock with its
@@ -130,15 +77,6 @@ async function gifFrames(page, gifBytesBase64, size = '320x200') {
   }, gifBytesBase64, size.split('x').map(Number));
 }
 
-// The GIF the page offers for its last run, in base64; null when none is.
-const offeredGif = (page) => page.evaluate(async () => {
-  const link = document.getElementById('gif');
-  if (link.hidden) return null;
-  const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-  let text = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  return btoa(text);
-});
 
 // The screens the page showed, hashed as gifFrames hashes, with their
 // ticks from the first; runs of equal screens folded into one.
@@ -206,7 +144,7 @@ describe('the page', () => {
       assert.ok(drift <= 11, `screen ${i} at ${s.tick} ticks, recorded at ${expected[i].cs} cs`);
     });
 
-    const pageGif = await offeredGif(page);
+    const pageGif = (await linkedBytes(page, '#gif'))?.toString('base64');
     assert.ok(pageGif, 'the GIF of the run is offered');
     // The page's GIF from the native first frame on, as its screens.
     const native = await gifFrames(page, readFileSync(join(work, `native-${gif}.gif`)).toString('base64'), gif);
@@ -340,7 +278,7 @@ describe('the page', () => {
     for (const { name, bytes, status, why } of cases) {
       it(`${JSON.stringify(name)} of ${bytes} bytes${why ? ` (${why})` : ''}`, async () => {
         writeFileSync(join(work, name), Buffer.alloc(bytes, 1));
-        const native = nativeRun(name, []);
+        const native = nativeRun(build, work, name, []);
         assert.equal(native.status, status);
 
         const { page } = await openPage();
