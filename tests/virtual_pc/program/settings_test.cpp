@@ -30,7 +30,7 @@ TEST_F(Settings, DefaultsWhenNothingIsSet)
     EXPECT_EQ(s.clock, virtual_pc::clock_kind::real);
     EXPECT_EQ(s.memory_kib, 640u);
     EXPECT_EQ(s.record_path, "");
-    EXPECT_EQ(s.record_size, virtual_pc::video_memory_size);
+    EXPECT_EQ(s.record_size, (virtual_pc::pixel_size{640, 480})) << "the 4:3 shape of the screen";
     EXPECT_EQ(s.window.size, (virtual_pc::pixel_size{0, 0}));
     EXPECT_FALSE(s.window.fullscreen);
     EXPECT_FALSE(s.stdout_is_console);
@@ -101,6 +101,11 @@ TEST_F(Settings, GoodAndBadValues)
     setenv("PLOVENT_WINDOW", "fullscreen", 1);
     s = virtual_pc::read_settings(error);
     EXPECT_TRUE(s.window.fullscreen);
+
+    // Video memory exactly, for checks that compare screens byte for byte.
+    setenv("PLOVENT_RECORD_SIZE", "320x200", 1);
+    s = virtual_pc::read_settings(error);
+    EXPECT_EQ(s.record_size, virtual_pc::video_memory_size);
 }
 
 }  // namespace

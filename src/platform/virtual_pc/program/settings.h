@@ -17,6 +17,10 @@ struct pixel_size {
 
 // The exact 320 x 200 of video memory, one pixel for each byte.
 inline constexpr pixel_size video_memory_size{320, 200};
+// The recording's default: the 4:3 shape the screen is shown in, so that
+// every viewer shows it as the screen looks (columns doubled, rows repeated
+// two or three times).
+inline constexpr pixel_size default_record_size{640, 480};
 // The largest recording: 1600 x 1200, each pixel exactly 5 x 6. Larger
 // shows nothing more and only makes the file bigger.
 inline constexpr int max_record_width = 1600;
@@ -50,14 +54,14 @@ struct window_system {
 struct settings {
     std::optional<display_kind> display;  // PLOVENT_DISPLAY; unset: terminal when the console is a terminal, else none
     std::string record_path;              // PLOVENT_RECORD: a .gif to record every presented screen into
-    pixel_size record_size = video_memory_size;  // PLOVENT_RECORD_SIZE: WxH, 320x200 or a 4:3 size
-    window_request window;                // PLOVENT_WINDOW: WxH or fullscreen; unset: fit the display
-    bool stdout_is_console = false;       // PLOVENT_STDOUT=console: standard output draws on the screen
-    clock_kind clock = clock_kind::real;  // PLOVENT_CLOCK: real or virtual
-    unsigned memory_kib = 640;            // PLOVENT_MEMORY: conventional memory in KiB
-    std::string terminal_pixels;          // PLOVENT_TERMINAL: chafa output mode override (kitty, iterm, sixels, symbols, ...)
-    terminal_environment terminal;        // TERM, COLORTERM, TMUX, ...
-    window_system windowing;              // DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
+    pixel_size record_size = default_record_size;  // PLOVENT_RECORD_SIZE: WxH, 320x200 or a 4:3 size
+    window_request window;                         // PLOVENT_WINDOW: WxH or fullscreen; unset: fit the display
+    bool stdout_is_console = false;                // PLOVENT_STDOUT=console: standard output draws on the screen
+    clock_kind clock = clock_kind::real;           // PLOVENT_CLOCK: real or virtual
+    unsigned memory_kib = 640;                     // PLOVENT_MEMORY: conventional memory in KiB
+    std::string terminal_pixels;    // PLOVENT_TERMINAL: chafa output mode override (kitty, iterm, sixels, symbols, ...)
+    terminal_environment terminal;  // TERM, COLORTERM, TMUX, ...
+    window_system windowing;        // DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
 };
 
 // Reads the environment. A value that makes no sense gives an error text
