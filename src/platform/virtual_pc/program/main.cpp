@@ -13,6 +13,7 @@
 #include "platform/virtual_pc/frontends/frontends.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/stream_keys.h"
+#include "platform/dos_services.h"
 #include "platform/virtual_pc/program/dos_arguments.h"
 #include "platform/virtual_pc/program/native_options.h"
 #include "platform/virtual_pc/program/settings.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int exit_error = 3;  // what the program itself ends with on an error
 
 [[noreturn]] void refuse(const std::string& why)
 {
