@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     if (std::optional<int> status = virtual_pc::answer_native_option(argc, argv)) return *status;
 
     std::string error;
-    virtual_pc::settings config = virtual_pc::read_settings(error);
+    virtual_pc::settings config = virtual_pc::read_settings(virtual_pc::process_environment(), error);
     if (!error.empty()) refuse(error);
 
     int tty_fd = open_controlling_terminal();
@@ -94,14 +94,14 @@ int main(int argc, char** argv)
         if (!have_terminal) {
             if (display_asked) refuse("PLOVENT_DISPLAY=terminal needs a terminal, and there is none");
         } else {
-            front = virtual_pc::make_terminal_front_end(tty_fd, config, error);
+            front = virtual_pc::make_terminal_front_end(tty_fd, config.terminal, error);
             if (!front.screen && display_asked) refuse(error);
             // Unasked, a terminal that cannot show the screen still runs the
             // program; it is just not shown.
             if (!front.screen) shown = virtual_pc::display_kind::none;
         }
     } else if (shown == virtual_pc::display_kind::window) {
-        front = virtual_pc::make_window_front_end(config, error);
+        front = virtual_pc::make_window_front_end(config.window, error);
         if (!front.screen) refuse(error);
     }
 
