@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "control/program.h"
+#include "native/same_file.h"
 #include "native/standard_streams.h"
 #include "native/visible_text.h"
 #include "platform/virtual_pc/frontends/frontends.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/stream_keys.h"
+#include "platform/dos_services.h"
 #include "platform/virtual_pc/program/dos_arguments.h"
 #include "platform/virtual_pc/program/native_options.h"
 #include "platform/virtual_pc/program/settings.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr int exit_error = 3;  // what the program itself ends with on an error
 
 [[noreturn]] void refuse(const std::string& why)
 {
@@ -41,13 +42,6 @@ bool is_the_terminal(int fd, int tty_fd)
     if (tty_fd < 0 || !::isatty(fd)) return false;
     pid_t session = ::tcgetsid(fd);
     return session != -1 && session == ::getsid(0);
-}
-
-// Both paths exist and are one file (through links too).
-bool same_file(const std::string& a, const std::string& b)
-{
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // path names the file or pipe standard input is open on.
@@ -109,7 +103,7 @@ int main(int argc, char** argv)
     if (!config.record_path.empty()) {
         // The recording replaces its file at the end: never let that be the
         // animation being played.
-        if (argc > 1 && same_file(config.record_path, argv[1]))
+        if (argc > 1 && native::same_file(config.record_path, argv[1]))
             refuse("PLOVENT_RECORD names the picture file " + std::string(argv[1]) + "; record into another file");
         recorder = virtual_pc::make_gif_recorder(config.record_path, config.record_size, error);
         if (!recorder) refuse(error);

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "native/project.h"
+#include "platform/dos_services.h"
 #include "platform/virtual_pc/program/settings.h"
 
 namespace virtual_pc {
 namespace {
 
-constexpr int exit_error = 3;  // as the program's own errors end
 
 constexpr std::string_view help_text =
     "Usage: plovent PICTURE [MODE [LOOPS [TEXT]]]\n"
