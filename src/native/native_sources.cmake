@@ -4,6 +4,7 @@ set(PLOVENT_NATIVE_SOURCES
   native/cp437.cpp
   native/image_signature.cpp
   native/output_file.cpp
+  native/same_file.cpp
   native/signals.cpp
   native/utf8.cpp
   native/visible_text.cpp

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "pseudo_terminal.h"
+
 namespace plovent_test {
 
 const std::string& plovent_binary()
@@ -63,24 +65,6 @@ bool same_settings(const termios& a, const termios& b)
 namespace {
 
 using clock_type = std::chrono::steady_clock;
-
-// A cooked terminal as a user's shell leaves it.
-termios usual_terminal()
-{
-    termios t{};
-    t.c_iflag = ICRNL | IXON | IUTF8;
-    t.c_oflag = OPOST | ONLCR;
-    t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL | ECHOKE;
-    t.c_cflag = CS8 | CREAD | B38400;
-    t.c_cc[VINTR] = 3;
-    t.c_cc[VQUIT] = 28;
-    t.c_cc[VERASE] = 127;
-    t.c_cc[VKILL] = 21;
-    t.c_cc[VEOF] = 4;
-    t.c_cc[VSUSP] = 26;
-    t.c_cc[VMIN] = 1;
-    return t;
-}
 
 std::vector<std::string> environment_for(const program_run& run)
 {
@@ -140,15 +124,7 @@ program_result run_program(const program_run& run)
     int master = -1, slave = -1;
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     if (in_terminal) {
-        winsize ws{};
-        ws.ws_col = static_cast<unsigned short>(run.columns);
-        ws.ws_row = static_cast<unsigned short>(run.rows);
-        ws.ws_xpixel = static_cast<unsigned short>(run.columns * run.cell_width);
-        ws.ws_ypixel = static_cast<unsigned short>(run.rows * run.cell_height);
-        termios t = usual_terminal();
-        if (::openpty(&master, &slave, nullptr, &t, &ws) != 0) return result;
-        ::fcntl(master, F_SETFD, FD_CLOEXEC);
-        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+        if (!open_pseudo_terminal(master, slave, run.columns, run.rows, run.cell_width, run.cell_height)) return result;
         ::tcgetattr(slave, &result.before);
     } else if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err)) {
         return result;

@@ -27,6 +27,7 @@ namespace {
 
 void pack_images(const pack::command& c)
 {
+    pack::refuse_input_as_output(c.output, c.images);
     std::vector<pack::frame> frames;
     const std::string note =
         pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_image& image) {

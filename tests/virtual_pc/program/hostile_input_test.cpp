@@ -156,4 +156,30 @@ TEST(HostileInput, RecordingsIntoDevicesAndFifosLeaveThemWhatTheyAre)
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"anim.raw", "full.gif", "null.gif", "pipe.gif"}));
 }
 
+// A recording over a file of another user's: the new file is that user's,
+// with the old mode and setgid bit; a hard link of the old file keeps the
+// old contents (the name is replaced, not written through).
+TEST(HostileInput, ARecordingOverAnotherUsersFileKeepsWhatTheFileWas)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    const std::string gif = folder.file("theirs.gif");
+    write_file(gif, "old");
+    ASSERT_EQ(::chown(gif.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(gif.c_str(), 02664), 0);
+    ASSERT_EQ(::link(gif.c_str(), folder.file("other.gif").c_str()), 0);
+    const program_result r = run_program({.arguments = {folder.file("anim.raw"), "a", "1"},
+                                          .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual",
+                                                          "PLOVENT_RECORD=" + gif}});
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    struct stat st {};
+    ASSERT_EQ(::stat(gif.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 02664u);
+    EXPECT_EQ(read_file(gif).substr(0, 6), "GIF89a");
+    EXPECT_EQ(read_file(folder.file("other.gif")), "old");
+}
+
 }  // namespace
