@@ -92,9 +92,9 @@ bool make_pipe(int ends[2]) { return ::pipe2(ends, O_CLOEXEC) == 0; }
 
 [[noreturn]] void exec_program(const program_run& run)
 {
+    // The dispositions a shell gives its commands: every one the default.
     for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
     if (run.file_size_limit > 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{(rlim_t)run.file_size_limit, (rlim_t)run.file_size_limit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -143,6 +143,7 @@ program_result run_program(const program_run& run)
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
         }
+        for (int fd : run.closed_streams) ::close(fd);
         exec_program(run);
     }
 
