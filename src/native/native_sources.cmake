@@ -7,6 +7,7 @@ set(PLOVENT_NATIVE_SOURCES
   native/same_file.cpp
   native/shell_words.cpp
   native/signals.cpp
+  native/standard_streams.cpp
   native/utf8.cpp
   native/visible_text.cpp
   native/whole_writes.cpp

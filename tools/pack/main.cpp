@@ -12,6 +12,7 @@
 #include "picture_info.h"
 #include "unpacking.h"
 
+#include "native/standard_streams.h"
 #include "native/visible_text.h"
 
 #include <cerrno>
@@ -59,6 +60,12 @@ int run(const pack::command& c)
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened: a file of ours must never take the number
+    // of a closed standard stream.
+    if (!native::open_closed_standard_streams()) {
+        pack::report(std::string("cannot open /dev/null: ") + std::strerror(errno));
+        return pack::status_write_failed;
+    }
     int status = 0;
     try {
         status = run(pack::parse_command_line(std::vector<std::string>(argv + 1, argv + argc)));

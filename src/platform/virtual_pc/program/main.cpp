@@ -1,6 +1,8 @@
 // The native plovent: the program on a virtual PC of our own, shown in the
 // terminal or a window, optionally recorded.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "control/program.h"
 #include "native/same_file.h"
+#include "native/standard_streams.h"
 #include "native/visible_text.h"
 #include "platform/virtual_pc/frontends/frontends.h"
 #include "platform/virtual_pc/machine/machine.h"
@@ -53,6 +56,10 @@ bool is_standard_input(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened: a file of ours must never take the number
+    // of a closed standard stream.
+    if (!native::open_closed_standard_streams())
+        refuse(std::string("cannot open /dev/null: ") + std::strerror(errno));
     if (std::optional<int> status = virtual_pc::answer_native_option(argc, argv)) return *status;
 
     std::string error;
