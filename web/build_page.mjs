@@ -73,7 +73,8 @@ page = replaceOnce(page, '<link rel="stylesheet" href="plovent.css">',
 const pageScript = text(output, 'page.js');
 const imports = {};
 for (const name of staticImports(pageScript)) {
-  imports[`./${name}`] = `data:text/javascript;base64,${read(output, name).toString('base64')}`;
+  // Percent-encoded text compresses far better than base64.
+  imports[`./${name}`] = `data:text/javascript;charset=utf-8,${encodeURIComponent(text(output, name))}`;
 }
 page = replaceOnce(page, '<script type="module" src="page.js"></script>',
   `<script type="importmap">${JSON.stringify({ imports })}</script>\n` +

@@ -318,9 +318,22 @@ function playFiles(files) {
 
 // Keys typed on the page go to the program while it runs, except those
 // typed into the form.
+// The browser's shortcuts to reload the page, and to close or open a tab
+// or window, stay the browser's while a run plays: a visitor must always
+// be able to leave. Every other key, browser shortcuts such as Ctrl+S or
+// Alt+Left included, is the program's, its default prevented.
+function leftToTheBrowser(event) {
+  const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
+  if (key === 'F5' || key === 'BrowserRefresh') return true;  // reload, with any modifier
+  if (event.altKey && key === 'F4') return true;  // close the window
+  if (event.ctrlKey && !event.altKey && (['r', 'w', 't', 'n'].includes(key) || key === 'F4')) return true;
+  return false;
+}
+
 document.addEventListener('keydown', (event) => {
   if (!current || !current.active || event.metaKey || event.isComposing) return;
   if (event.target instanceof Element && event.target.closest('input, textarea, select')) return;
+  if (leftToTheBrowser(event)) return;
   current.keys.push({ key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey });
   event.preventDefault();
 });
