@@ -85,7 +85,11 @@ TEST(AnimatedGif, TakesTheFramesAskedForAndSaysWhich)
          {},
          "in.gif: animated GIF has 30 frames; twelve from frame 19 in steps of 1 need 31 frames"
          "; --fill repeat or --fill bounce makes twelve from fewer"},
-        {11, {}, 2, {}, "in.gif: animated GIF has 11 frames, at least twelve are needed"
+        {11,
+         {},
+         2,
+         {},
+         "in.gif: animated GIF has 11 frames, at least twelve are needed"
          "; --fill repeat or --fill bounce makes twelve from fewer"},
     };
     for (const choice_case& c : cases) {
@@ -117,7 +121,8 @@ TEST(AnimatedGif, AStartOrStepForTwelveImagesIsRefused)
     args.insert(args.end(), {"-o", dir.file("out.pic"), "--step", "2"});
     const run_result r = run_pack(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--start and --step pick frames of one animation, not of several images"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--start and --step pick frames of one animation, not of several images"), std::string::npos)
+        << r.err;
 }
 
 TEST(AnimatedGif, ADamagedTailAfterTheFramesTakenEndsOnlyTheCount)

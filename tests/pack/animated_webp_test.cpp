@@ -47,7 +47,9 @@ TEST(AnimatedWebp, EachBlendAndDisposalComposesAsTheFormatSays)
         std::vector<webp_frame> frames{
             {0, 0, width, height, true, c.first_cleared, [](int, int) { return opaque(40); }},
             {32, 30, 64, 60, c.second_blended, c.second_cleared,
-             [](int x, int) { return x < 32 ? opaque(60) : rgba{255, 255, 255, 0}; }},
+             [](int x, int) {
+                 return x < 32 ? opaque(60) : rgba{255, 255, 255, 0};
+             }},
         };
         for (int k = 2; k < 12; ++k) frames.push_back({0, 0, 2, 2, true, false, [](int, int) { return opaque(10); }});
         write_webp(dir.file("in.webp"), width, height, frames);

@@ -23,24 +23,42 @@ struct fill_case {
 TEST(FrameFill, AShortGifMakesTwelveEachWay)
 {
     const fill_case cases[] = {
-        {"five, repeated", 5, {"--fill", "repeat"}, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1},
+        {"five, repeated",
+         5,
+         {"--fill", "repeat"},
+         {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1},
          "5 frames; took frames 0 to 4, repeated in order: 0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0 and 1"},
-        {"five, forward and back", 5, {"--fill=bounce"}, {0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3},
+        {"five, forward and back",
+         5,
+         {"--fill=bounce"},
+         {0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3},
          "5 frames; took frames 0 to 4, forward and back: 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2 and 3"},
-        {"two, forward and back", 2, {"--fill", "bounce"}, {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1},
+        {"two, forward and back",
+         2,
+         {"--fill", "bounce"},
+         {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1},
          "2 frames; took frames 0 to 1, forward and back: 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0 and 1"},
-        {"one, forward and back", 1, {"--fill", "bounce"}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"one, forward and back",
+         1,
+         {"--fill", "bounce"},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          "1 frame; took frame 0, forward and back: 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 and 0"},
-        {"every second of nine, from the first", 9, {"--fill", "bounce", "--step", "2", "--start", "1"},
+        {"every second of nine, from the first",
+         9,
+         {"--fill", "bounce", "--step", "2", "--start", "1"},
          {1, 3, 5, 7, 5, 3, 1, 3, 5, 7, 5, 3},
          "9 frames; took frames 1, 3, 5 and 7, forward and back: 1, 3, 5, 7, 5, 3, 1, 3, 5, 7, 5 and 3"},
-        {"twelve or more need no fill", 14, {"--fill", "repeat"}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+        {"twelve or more need no fill",
+         14,
+         {"--fill", "repeat"},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
          "14 frames; took frames 0 to 11"},
     };
     for (const fill_case& c : cases) {
         SCOPED_TRACE(c.name);
         temp_folder dir;
-        write_animated_gif(dir.file("in.gif"), c.frames, 16, 15, [](int k, int, int) { return grey_of_index(2 * k + 1); });
+        write_animated_gif(dir.file("in.gif"), c.frames, 16, 15,
+                           [](int k, int, int) { return grey_of_index(2 * k + 1); });
         std::vector<std::string> args{dir.file("in.gif"), "-o", dir.file("out.pic")};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const run_result r = run_pack(args);
@@ -103,7 +121,8 @@ TEST(FrameFill, WithoutItFewerAreRefusedWithTheWayOut)
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    const run_result beyond = run_pack({dir.file("five.gif"), "-o", dir.file("out.pic"), "--fill", "repeat", "--start", "5"});
+    const run_result beyond =
+        run_pack({dir.file("five.gif"), "-o", dir.file("out.pic"), "--fill", "repeat", "--start", "5"});
     EXPECT_EQ(beyond.status, 2);
     EXPECT_NE(beyond.err.find("five.gif: animated GIF has 5 frames, none of them from frame 5"), std::string::npos)
         << beyond.err;

@@ -65,8 +65,7 @@ rgba_image decode_still(const std::string& name, const image_data& image, const 
         rgba_image first;
         compose_frames(name, image, limits, 0, [&](int, const rgba_image& frame) { first = frame; });
         if (first.pixels.empty())
-            throw failure(status_bad_input,
-                          name + ": " + animation_kind(image.format) + " image holds no frame");
+            throw failure(status_bad_input, name + ": " + animation_kind(image.format) + " image holds no frame");
         return first;
     }
     case image_format::bmp:
@@ -130,11 +129,13 @@ picture_frames read_twelve_frames(const std::vector<std::string>& paths, const f
             picture.note = name + ": " + frames_word(chosen.held) + "; " + which_were_taken(choice, frame_count);
         return picture;
     }
-    const bool count_fits = paths.size() == std::size_t(frame_count) || (filling && paths.size() < std::size_t(frame_count));
+    const bool count_fits =
+        paths.size() == std::size_t(frame_count) || (filling && paths.size() < std::size_t(frame_count));
     if (!count_fits)
-        throw failure(status_bad_input, "need twelve images, or one animated GIF or WebP of at least twelve frames; got " +
-                                            std::to_string(paths.size()) + " images" +
-                                            (paths.size() < std::size_t(frame_count) ? std::string("; ") + fill_hint : ""));
+        throw failure(status_bad_input,
+                      "need twelve images, or one animated GIF or WebP of at least twelve frames; got " +
+                          std::to_string(paths.size()) + " images" +
+                          (paths.size() < std::size_t(frame_count) ? std::string("; ") + fill_hint : ""));
     if (choice.start != 0 || choice.step != 1)
         throw failure(status_bad_input, "--start and --step pick frames of one animation, not of several images");
     for (const std::string& path : paths) take(decode_still(path, read_image_file(path, limits), limits));

@@ -67,8 +67,8 @@ int compose_webp_frames(const std::string& name, const bytes& file, const image_
     const std::uint64_t frames = frames_in(file);
     if (frames > limits.frames)
         throw failure(status_bad_input, name + ": animated WebP of " + std::to_string(frames) +
-                                            " frames, more than plovent-pack reads (" +
-                                            std::to_string(limits.frames) + ")");
+                                            " frames, more than plovent-pack reads (" + std::to_string(limits.frames) +
+                                            ")");
     // Every frame is composed on the whole canvas, however small it is.
     const std::uint64_t composed = std::min<std::uint64_t>(frames, std::uint64_t(last_needed) + 1);
     const std::uint64_t canvas = std::uint64_t(features.width) * std::uint64_t(features.height);
