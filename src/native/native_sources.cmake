@@ -4,7 +4,9 @@ set(PLOVENT_NATIVE_SOURCES
   native/cp437.cpp
   native/image_signature.cpp
   native/output_file.cpp
+  native/same_file.cpp
   native/signals.cpp
+  native/standard_streams.cpp
   native/utf8.cpp
   native/visible_text.cpp
   native/whole_writes.cpp

@@ -1,5 +1,7 @@
-// A pseudo-terminal for tests: the slave side stands for the user's
+// Pseudo-terminals for tests: the slave side stands for the user's
 // terminal, the master side sees what was written to it and types keys.
+// Every test that needs one opens it here, in the settings a user's shell
+// leaves.
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +18,16 @@
 
 #include "program_run.h"
 
-namespace virtual_pc::test {
+namespace plovent_test {
+
+// A cooked terminal as a user's shell leaves it.
+termios usual_terminal();
+
+// Opens a pseudo-terminal in usual_terminal()'s settings, of the size given
+// in cells (and in pixels, when the cell's size is given), both ends closed
+// on exec. False when none can be had.
+bool open_pseudo_terminal(int& master, int& slave, int columns = 80, int rows = 25, int cell_width = 0,
+                          int cell_height = 0);
 
 // A reader thread collects everything written to the terminal, so that a
 // large write (a pixel image) never blocks on a full pseudo-terminal buffer.
@@ -25,18 +36,7 @@ struct pseudo_terminal {
 
     explicit pseudo_terminal(int columns = 80, int rows = 25)
     {
-        winsize ws{};
-        ws.ws_col = static_cast<unsigned short>(columns);
-        ws.ws_row = static_cast<unsigned short>(rows);
-        termios t{};
-        cfmakeraw(&t);  // start from a known setting, then make it a usual cooked terminal
-        t.c_iflag = ICRNL | IXON;
-        t.c_oflag = OPOST | ONLCR;
-        t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
-        t.c_cflag = CS8 | CREAD;
-        t.c_cc[VINTR] = 3;
-        t.c_cc[VMIN] = 1;
-        ::openpty(&master, &slave, nullptr, &t, &ws);
+        open_pseudo_terminal(master, slave, columns, rows);
         reader_ = std::thread([this] { collect(); });
     }
     ~pseudo_terminal()
@@ -97,6 +97,5 @@ private:
     std::string collected_;
 };
 
-using plovent_test::same_settings;
 
-}  // namespace virtual_pc::test
+}  // namespace plovent_test

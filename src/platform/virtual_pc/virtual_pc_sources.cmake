@@ -2,8 +2,8 @@
 # build and the web build alike:
 #   PLOVENT_VIRTUAL_PC_SOURCES       the machine and its DOS and BIOS services;
 #   PLOVENT_VIRTUAL_PC_HOST_SOURCES  what the native program has and the page
-#                                    replaces: the host's files, sleeping,
-#                                    keys from a stream, and the settings;
+#                                    replaces: the host's files, sleeping and
+#                                    keys from a stream;
 #   PLOVENT_RECORDER_SOURCES         the GIF recorder, less the file it writes
 #                                    (PLOVENT_RECORDER_FILE_SOURCES, giflib).
 set(PLOVENT_VIRTUAL_PC_SOURCES
@@ -33,7 +33,6 @@ set(PLOVENT_VIRTUAL_PC_HOST_SOURCES
   platform/virtual_pc/machine/host_files.cpp
   platform/virtual_pc/machine/host_sleep.cpp
   platform/virtual_pc/machine/stream_keys.cpp
-  platform/virtual_pc/program/settings.cpp
 )
 set(PLOVENT_RECORDER_SOURCES
   platform/virtual_pc/recorder/gif_recorder.cpp

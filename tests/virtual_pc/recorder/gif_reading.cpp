@@ -5,7 +5,7 @@
 
 #include "test_picture.h"
 
-namespace recorder_test {
+namespace plovent_test {
 
 int gif_recording::total_delay_cs() const
 {
@@ -130,4 +130,4 @@ std::vector<int> panel_sequence(const gif_recording& gif, int left)
     return out;
 }
 
-}  // namespace recorder_test
+}  // namespace plovent_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace recorder_test {
+namespace plovent_test {
 
 // A picture row after row, each pixel red, green, blue: 320 x 200 for the
 // screen, the GIF's own size for what a GIF shows.
@@ -52,4 +52,4 @@ int frame_in_panel(const rgb_screen& shown, int left);
 // The panel's frames through the recording, each once where it stays.
 std::vector<int> panel_sequence(const gif_recording& gif, int left);
 
-}  // namespace recorder_test
+}  // namespace plovent_test

@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace recorder_test;
+using namespace plovent_test;
 
 std::unique_ptr<virtual_pc::display> recorder_for(const std::string& path)
 {

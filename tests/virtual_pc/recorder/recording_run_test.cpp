@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace recorder_test;
+using namespace plovent_test;
 using namespace plovent_test;
 
 // Runs plovent with env on top of a clean environment, in a pseudo-terminal

@@ -4,7 +4,7 @@
 
 #include "gif_reading.h"
 
-namespace recorder_test {
+namespace plovent_test {
 
 void test_screen::fill(int left, int top, int width, int height, std::uint8_t index)
 {
@@ -50,4 +50,4 @@ test_screen noise_screen(unsigned seed)
     return s;
 }
 
-}  // namespace recorder_test
+}  // namespace plovent_test

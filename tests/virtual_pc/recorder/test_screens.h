@@ -7,7 +7,7 @@
 
 #include "platform/virtual_pc/machine/display.h"
 
-namespace recorder_test {
+namespace plovent_test {
 
 struct test_screen {
     std::array<std::uint8_t, 64000> pixels{};
@@ -28,4 +28,4 @@ virtual_pc::dac_registers program_palette();
 // screen.
 test_screen noise_screen(unsigned seed);
 
-}  // namespace recorder_test
+}  // namespace plovent_test

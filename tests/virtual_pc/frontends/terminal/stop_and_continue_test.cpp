@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "program_run.h"
+#include "pseudo_terminal.h"
 #include "temp_folder.h"
 #include "test_picture.h"
 
@@ -89,19 +90,7 @@ TEST(StopAndContinue, TheTerminalIsTheUsersWhileStoppedAndTheScreenComesBackWhol
     plovent_test::temp_folder folder;
     plovent_test::write_picture(folder.file("test.pic"));
     job_terminal t;
-    termios cooked{};
-    cfmakeraw(&cooked);
-    cooked.c_iflag = ICRNL | IXON | IUTF8;
-    cooked.c_oflag = OPOST | ONLCR;
-    cooked.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
-    cooked.c_cflag = CS8 | CREAD | B38400;
-    cooked.c_cc[VINTR] = 3;
-    cooked.c_cc[VSUSP] = 26;
-    cooked.c_cc[VMIN] = 1;
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    ASSERT_EQ(::openpty(&t.master, &t.slave, nullptr, &cooked, &ws), 0);
+    ASSERT_TRUE(plovent_test::open_pseudo_terminal(t.master, t.slave, 80, 25));
     termios before = t.settings();
 
     int pid_pipe[2];

@@ -13,7 +13,7 @@
 namespace virtual_pc {
 namespace {
 
-using test::pseudo_terminal;
+using plovent_test::pseudo_terminal;
 
 struct test_screen {
     std::array<std::uint8_t, video_memory_bytes> memory{};

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/virtual_pc/frontends/terminal/terminal_key_reader.h"
+#include "pseudo_terminal.h"
 
 namespace virtual_pc {
 namespace {
@@ -20,7 +21,7 @@ struct recording_sink : key_sink {
 TEST(TerminalKeyReader, KeysThenBreakAndAClosedTerminalRaisesTheBreak)
 {
     int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_TRUE(plovent_test::open_pseudo_terminal(master, slave));
     termios raw{};
     tcgetattr(slave, &raw);
     cfmakeraw(&raw);

@@ -15,7 +15,7 @@
 namespace virtual_pc {
 namespace {
 
-using test::pseudo_terminal;
+using plovent_test::pseudo_terminal;
 
 // A screen in the shape of the animation's: a fast panel on the left, a
 // slow one on the right, a caption row of bright cells between, the 64

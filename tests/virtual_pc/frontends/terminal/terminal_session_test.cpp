@@ -10,8 +10,8 @@
 namespace virtual_pc {
 namespace {
 
-using test::pseudo_terminal;
-using test::same_settings;
+using plovent_test::pseudo_terminal;
+using plovent_test::same_settings;
 
 constexpr const char* restore_tail = "\x1b[?25h\x1b[?1049l";
 

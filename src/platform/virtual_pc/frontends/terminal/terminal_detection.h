@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/virtual_pc/frontends/terminal/terminal_choice.h"
-#include "platform/virtual_pc/program/settings.h"
+#include "platform/virtual_pc/frontends/terminal/terminal_options.h"
 
 typedef struct ChafaTermInfo ChafaTermInfo;
 

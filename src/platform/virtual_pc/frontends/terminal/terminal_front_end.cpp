@@ -54,18 +54,14 @@ private:
 
 }  // namespace
 
-front_end make_terminal_front_end(int console_fd, const settings& config, std::string& error)
+front_end make_terminal_front_end(int console_fd, const terminal_options& options, std::string& error)
 {
-    std::optional<terminal_pixels> forced;
-    if (!parse_terminal_pixels(config.terminal_pixels, forced)) {
-        error = "PLOVENT_TERMINAL must be auto, kitty, iterm, sixels or symbols, not \"" + config.terminal_pixels + "\"";
-        return {};
-    }
+    std::optional<terminal_pixels> forced = options.forced;
     if (!::isatty(console_fd)) {
         error = "the terminal display needs a terminal";
         return {};
     }
-    terminal_detection detection = detect_terminal(config.terminal);
+    terminal_detection detection = detect_terminal(options.environment);
     auto reader = std::make_shared<terminal_key_reader>(console_fd);
     // Asked as the screen is first set up (the terminal raw by then), and
     // answered at once by a terminal at hand. Some terminals show what
@@ -73,7 +69,7 @@ front_end make_terminal_front_end(int console_fd, const settings& config, std::s
     // kitty query as the window's title. They are asked only what every
     // terminal answers (inside tmux the outer terminal's pixels are known
     // from its environment).
-    bool graphics_queries = config.terminal.term.rfind("linux", 0) != 0 &&
+    bool graphics_queries = options.environment.term.rfind("linux", 0) != 0 &&
                             detection.identity.multiplexer == terminal_multiplexer::none;
     auto choose = [reader, identity = detection.identity, forced, graphics_queries] {
         reader->ask(terminal_queries(graphics_queries));

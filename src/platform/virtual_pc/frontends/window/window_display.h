@@ -11,8 +11,8 @@
 
 #include "platform/virtual_pc/frontends/window/sdl_library.h"
 #include "platform/virtual_pc/frontends/window/window_scaler.h"
+#include "platform/virtual_pc/frontends/window/window_options.h"
 #include "platform/virtual_pc/machine/display.h"
-#include "platform/virtual_pc/program/settings.h"
 #include "platform/virtual_pc/machine/screen_copy.h"
 
 namespace virtual_pc {

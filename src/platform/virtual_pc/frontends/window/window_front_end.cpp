@@ -63,12 +63,12 @@ bool shows_nothing(const char* driver, const window_system& system)
 
 }  // namespace
 
-front_end make_window_front_end(const settings& config, std::string& error)
+front_end make_window_front_end(const window_options& options, std::string& error)
 {
 #ifdef __linux__
     // No display to open a window on (and SDL would try every video driver,
     // some of them complaining on the terminal).
-    if (!config.windowing.has_display && !config.windowing.driver_chosen) {
+    if (!options.system.has_display && !options.system.driver_chosen) {
         error = "the window display is not available: there is no display (DISPLAY and WAYLAND_DISPLAY are not set)";
         return {};
     }
@@ -95,12 +95,12 @@ front_end make_window_front_end(const settings& config, std::string& error)
         error = std::string("the window display is not available: ") + sdl_->GetError();
         return {};
     }
-    if (shows_nothing(sdl_->GetCurrentVideoDriver(), config.windowing)) {
+    if (shows_nothing(sdl_->GetCurrentVideoDriver(), options.system)) {
         sdl_->Quit();
         error = "the window display is not available: no windowing system answered";
         return {};
     }
-    auto screen = std::make_unique<window_display>(sdl_, config.window);
+    auto screen = std::make_unique<window_display>(sdl_, options.request);
     front_end out;
     out.keys = std::make_unique<window_keys>(sdl_, screen.get());
     out.screen = std::move(screen);

@@ -3,7 +3,7 @@
 // around it for the window's frame and title, and never below 320 x 240,
 // so it opens even on a display smaller than that.
 #pragma once
-#include "platform/virtual_pc/program/settings.h"
+#include "platform/virtual_pc/machine/rectangle.h"
 
 namespace virtual_pc {
 

@@ -3,7 +3,7 @@
 
 namespace virtual_pc {
 
-front_end make_window_front_end(const settings&, std::string& error)
+front_end make_window_front_end(const window_options&, std::string& error)
 {
     error = "the window display is not available: plovent was built without SDL2";
     return {};
