@@ -5,6 +5,7 @@ set(PLOVENT_NATIVE_SOURCES
   native/image_signature.cpp
   native/output_file.cpp
   native/same_file.cpp
+  native/shell_words.cpp
   native/signals.cpp
   native/standard_streams.cpp
   native/utf8.cpp

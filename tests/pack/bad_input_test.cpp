@@ -204,6 +204,27 @@ TEST(BadInput, UnpackingOntoAFullDiskLeavesNoFrame)
     ::umount2(disk.c_str(), MNT_DETACH);
 }
 
+// Memory that runs out is neither a bad input nor a failed write: it has
+// a status of its own, and leaves nothing.
+TEST(BadInput, RunningOutOfMemoryHasItsOwnStatus)
+{
+    temp_folder dir;
+    const auto under_a_limit = [&](const std::string& arguments) {
+        return plovent_test::run_program(
+            {.binary = "/bin/sh",
+             .arguments = {"-c", "ulimit -v 150000 && exec " + plovent_test::pack_binary() + " " + arguments}});
+    };
+    if (under_a_limit("--version").status() != 0) GTEST_SKIP() << "a sanitizer build needs more address space";
+    // One 6000 x 6000 image within the size limits takes 144 MB decoded.
+    write_grey_png(dir.file("wide.png"), 6000, 6000, [](int, int) { return std::uint8_t(128); });
+    std::string arguments;
+    for (int k = 0; k < 12; ++k) arguments += dir.file("wide.png") + " ";
+    const plovent_test::program_result r = under_a_limit(arguments + "-o " + dir.file("out.pic"));
+    EXPECT_EQ(r.status(), 3) << r.summary();
+    EXPECT_EQ(r.error, "plovent-pack: out of memory\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"wide.png"});
+}
+
 TEST(BadInput, LeavesAnExistingOutputAsItWas)
 {
     temp_folder dir;

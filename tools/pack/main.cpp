@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         return f.status;
     } catch (const std::bad_alloc&) {
         pack::report("out of memory");
-        return pack::status_write_failed;
+        return pack::status_out_of_memory;
     }
     if (std::fflush(stdout) != 0) {
         pack::report(std::string("standard output: ") + std::strerror(errno));

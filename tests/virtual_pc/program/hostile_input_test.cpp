@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +183,27 @@ TEST(HostileInput, ARecordingOverAnotherUsersFileKeepsWhatTheFileWas)
     EXPECT_EQ(st.st_mode & 07777, 02664u);
     EXPECT_EQ(read_file(gif).substr(0, 6), "GIF89a");
     EXPECT_EQ(read_file(folder.file("other.gif")), "old");
+}
+
+// An image given as the picture gets a plovent-pack command to paste: a
+// name that would run something in a shell reaches the command as itself.
+TEST(HostileInput, TheImageHintRunsNothingWhenPasted)
+{
+    temp_folder folder;
+    const std::string picture = folder.file("x$(id>pasted)`id>pasted` it's.png");
+    write_file(picture, "\x89PNG\r\n\x1A\n" + make_picture());
+    const program_result r = run_program(
+        {.arguments = {picture, "a", "1"}, .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual"}});
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    const std::string lead = "to make a picture file of it: plovent-pack ";
+    const std::size_t at = r.error.find(lead);
+    ASSERT_NE(at, std::string::npos) << r.error;
+    const std::string line = r.error.substr(at + lead.size(), r.error.find('\n', at) - at - lead.size());
+    // The pasted line's arguments, as the shell splits them.
+    const program_result shell = run_program(
+        {.binary = "/bin/sh", .arguments = {"-c", "cd " + folder.path() + " && printf '%s|' " + line}});
+    EXPECT_EQ(shell.output, picture + "|-o|picture.pic|");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("pasted")));
 }
 
 bool whole_gif(const std::string& path)
