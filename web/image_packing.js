@@ -5,10 +5,11 @@
 // (pack.js, loaded the first time an image comes), turn each frame into
 // 128 x 120 grey levels.
 //
-// What makes the twelve frames: one animated image gives frames start,
-// start + step, ... of it; twelve images give one frame each, in the order
-// of their names; one still image (which plovent-pack refuses, wanting
-// twelve) gives all twelve, a still picture that plays.
+// What makes the twelve frames, as plovent-pack takes them: one animated
+// image gives frames start, start + step, ... of it; twelve images give one
+// frame each, in the order of their names; fewer, with a fill, are repeated
+// or played forward and back (the page fills by repeating unless told
+// otherwise, so that a single still image plays as a still picture).
 import createPacker from './pack.js';
 
 const frameBytes = 128 * 120;
@@ -58,15 +59,25 @@ function packFrame(module, name, pixels, width, height, options) {
 
 const framesWord = (n) => `${n} ${n === 1 ? 'frame' : 'frames'}`;
 
-// Which frames of an animation the choice takes, as plovent-pack says it.
-function whichWereTaken(start, step) {
-  if (step === 1) return `frames ${start} to ${start + 11 * step}`;
-  const list = Array.from({ length: frameCount }, (_, k) => start + k * step);
-  return `frames ${list.slice(0, -1).join(', ')} and ${list[list.length - 1]}`;
+// What plovent-pack says with --fill, in the form's words.
+const fillHint = 'Fill repeat or bounce (under Images) makes twelve from fewer';
+const fillWords = { repeat: 'repeated in order', bounce: 'forward and back' };
+
+// "0, 1 and 2" for these frames of the animation.
+const frameList = (choice, taken) => {
+  const list = taken.map((k) => choice.start + k * choice.step);
+  return list.length > 1 ? `${list.slice(0, -1).join(', ')} and ${list[list.length - 1]}` : `${list[0]}`;
+};
+
+// Which frames of an animation the choice took, as plovent-pack says it.
+function whichWereTaken(choice, taken) {
+  if (choice.step === 1 && taken > 1) return `took frames ${choice.start} to ${choice.start + taken - 1}`;
+  return `${taken === 1 ? 'took frame' : 'took frames'} ${frameList(choice, Array.from({ length: taken }, (_, k) => k))}`;
 }
 
-// The frames of an animated image the choice takes, or null when the image
-// holds one frame (or the browser has no ImageDecoder for it).
+// The frames of an animated image the choice takes, handed to take in
+// order; how many the image holds and how many were taken; or null when
+// the image holds one frame (or the browser has no ImageDecoder for it).
 async function animationFrames(file, type, choice, take) {
   if (typeof ImageDecoder === 'undefined' || !(await ImageDecoder.isTypeSupported(type))) return null;
   const decoder = new ImageDecoder({ data: await file.arrayBuffer(), type, colorSpaceConversion: 'none', preferAnimation: true });
@@ -75,22 +86,22 @@ async function animationFrames(file, type, choice, take) {
     await decoder.completed;
     const track = decoder.tracks.selectedTrack;
     if (!track || track.frameCount < 2) return null;
-    const frames = track.frameCount;
-    const last = choice.start + (frameCount - 1) * choice.step;
-    const kind = `animated ${formatNames[type]}`;
-    if (frames <= last) {
-      if (choice.start === 0 && choice.step === 1) throw new PackingError(`${file.name}: ${kind} has ${framesWord(frames)}, at least twelve are needed`);
-      throw new PackingError(`${file.name}: ${kind} has ${framesWord(frames)}; twelve from frame ${choice.start} in steps of ${choice.step} need ${framesWord(last + 1)}`);
-    }
-    for (let k = 0; k < frameCount; ++k) {
+    const held = track.frameCount;
+    let taken = 0;
+    for (let k = 0; k < frameCount && choice.start + k * choice.step < held; ++k, ++taken) {
       const { image } = await decoder.decode({ frameIndex: choice.start + k * choice.step, completeFramesOnly: true });
       try {
-        await take(pixelsOf(image, image.displayWidth, image.displayHeight), image.displayWidth, image.displayHeight);
+        take(pixelsOf(image, image.displayWidth, image.displayHeight), image.displayWidth, image.displayHeight);
       } finally {
         image.close();
       }
     }
-    return `${framesWord(frames)}; took ${whichWereTaken(choice.start, choice.step)}`;
+    if (taken === frameCount || (choice.fill !== 'none' && taken > 0)) return { held, taken };
+    const has = `${file.name}: animated ${formatNames[type]} has ${framesWord(held)}`;
+    if (choice.fill !== 'none') throw new PackingError(`${has}, none of them from frame ${choice.start}`);
+    if (choice.start === 0 && choice.step === 1) throw new PackingError(`${has}, at least twelve are needed; ${fillHint}`);
+    const last = choice.start + (frameCount - 1) * choice.step;
+    throw new PackingError(`${has}; twelve from frame ${choice.start} in steps of ${choice.step} need ${framesWord(last + 1)}; ${fillHint}`);
   } finally {
     decoder.close();
   }
@@ -110,20 +121,30 @@ async function stillPixels(file) {
   }
 }
 
+// Which of count frames each of the twelve is, as plovent-pack fills.
+function fillOrder(module, count, fill) {
+  const order = module._malloc(frameCount * 4);
+  module._pack_fill_order(count, { repeat: 1, bounce: 2 }[fill] ?? 0, order);
+  const taken = [...module.HEAP32.subarray(order / 4, order / 4 + frameCount)];
+  module._free(order);
+  return taken;
+}
+
 const byName = new Intl.Collator(undefined, { numeric: true }).compare;
 
 // The picture file made from the image files given (each with its MIME
-// type, from imageType), with a line that says what was done:
-// { bytes, name, description }. A file the packing refuses gives an
-// Error whose message names it, in plovent-pack's words where it has them.
-// options: { dither: none|ordered|fs, pixels: tall|square, start, step }.
+// type), with a line that says what was done: { bytes, name, description }.
+// A file the packing refuses gives an Error whose message names it, in
+// plovent-pack's words. options: { dither: none|ordered|fs, pixels:
+// tall|square, fill: none|repeat|bounce, start, step }.
 export async function packImages(images, options) {
   const module = await loadPacker();
   const limit = module._pack_file_limit();
   for (const { file } of images) {
     if (file.size > limit) throw new PackingError(`${file.name}: larger than plovent-pack reads (${limit / (1 << 20)} MiB)`);
   }
-  const choice = { start: options.start ?? 0, step: options.step ?? 1 };
+  const choice = { start: options.start ?? 0, step: options.step ?? 1, fill: options.fill ?? 'none' };
+  const filling = choice.fill !== 'none';
   const frames = [];
   const take = (name) => (pixels, width, height) => { frames.push(packFrame(module, name, pixels, width, height, options)); };
   let source;
@@ -131,27 +152,31 @@ export async function packImages(images, options) {
     const [{ file, type }] = images;
     const animation = await animationFrames(file, type, choice, take(file.name));
     if (animation) {
-      source = `${file.name} (${animation})`;
+      const order = fillOrder(module, animation.taken, choice.fill);
+      source = `${file.name} (${framesWord(animation.held)}; ${whichWereTaken(choice, Math.min(animation.taken, frameCount))}` +
+        (animation.taken < frameCount ? `, ${fillWords[choice.fill]}: ${frameList(choice, order)})` : ')');
     } else {
-      if (choice.start !== 0 || choice.step !== 1) throw new PackingError(`${file.name}: a still image; the first frame and the step pick frames of an animated one`);
+      if (!filling) throw new PackingError(`need twelve images, or one animated image of at least twelve frames; got one still image: ${file.name}; ${fillHint}`);
       const { pixels, width, height } = await stillPixels(file);
-      const frame = packFrame(module, file.name, pixels, width, height, options);
-      for (let k = 0; k < frameCount; ++k) frames.push(frame);
+      take(file.name)(pixels, width, height);
       source = `${file.name}, a still image, in all twelve frames`;
     }
-  } else if (images.length === frameCount) {
-    if (choice.start !== 0 || choice.step !== 1) throw new PackingError('the first frame and the step pick frames of one animated image, not of twelve images');
+  } else if (images.length === frameCount || (filling && images.length < frameCount)) {
+    if (choice.start !== 0 || choice.step !== 1) throw new PackingError('the first frame and the step pick frames of one animation, not of several images');
     const sorted = [...images].sort((a, b) => byName(a.file.name, b.file.name));
     for (const { file } of sorted) {
       const { pixels, width, height } = await stillPixels(file);
       take(file.name)(pixels, width, height);
     }
-    source = `twelve images, one a frame in the order of their names (${sorted[0].file.name} to ${sorted[frameCount - 1].file.name})`;
+    source = `${images.length} images, one a frame in the order of their names (${sorted[0].file.name} to ${sorted[sorted.length - 1].file.name})` +
+      (images.length < frameCount ? `, ${fillWords[choice.fill]}` : '');
   } else {
-    throw new PackingError(`need twelve images, or one animated image of at least twelve frames; got ${images.length} images`);
+    throw new PackingError(`need twelve images, or one animated image of at least twelve frames; got ${images.length} images` +
+      (images.length < frameCount ? `; ${fillHint}` : ''));
   }
+  const order = fillOrder(module, frames.length, choice.fill);
   const bytes = new Uint8Array(frameBytes * frameCount);
-  frames.forEach((f, k) => bytes.set(f, k * frameBytes));
+  order.forEach((f, k) => bytes.set(frames[f], k * frameBytes));
   const base = images.length === 1 ? images[0].file.name.replace(/\.[^.]*$/, '') : 'picture';
   const how = `${options.pixels === 'square' ? 'square' : 'tall'} pixels, ${{ ordered: 'ordered dithering', fs: 'Floyd–Steinberg dithering' }[options.dither] ?? 'no dithering'}`;
   return { bytes, name: `${base || 'picture'}.pic`, description: `Made a picture file from ${source}, as plovent-pack does (${how}).` };

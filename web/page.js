@@ -32,7 +32,7 @@ const pictureInput = document.getElementById('picture');
 // in the address.
 const fields = { mode: form.elements.mode, loops: form.elements.loops, text: form.elements.text };
 const settings = {
-  gif: form.elements.gif, dither: form.elements.dither, pixels: form.elements.pixels,
+  gif: form.elements.gif, dither: form.elements.dither, pixels: form.elements.pixels, fill: form.elements.fill,
   start: form.elements.start, step: form.elements.step,
 };
 const query = new URLSearchParams(location.search);
@@ -80,7 +80,10 @@ function gifSize() {
 // whole number is its default.
 function packingOptions() {
   const count = (field, least, fallback) => (/^\d+$/.test(field.value) && Number(field.value) >= least ? Number(field.value) : fallback);
-  return { dither: settings.dither.value, pixels: settings.pixels.value, start: count(settings.start, 0, 0), step: count(settings.step, 1, 1) };
+  return {
+    dither: settings.dither.value, pixels: settings.pixels.value, fill: settings.fill.value,
+    start: count(settings.start, 0, 0), step: count(settings.step, 1, 1),
+  };
 }
 
 function eightBitPalette(rgb) {

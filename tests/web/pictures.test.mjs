@@ -85,13 +85,16 @@ const { openPage } = pageSession(webOutput, served);
 
 describe('images dropped on the page are packed as plovent-pack packs them', () => {
   const cases = [
-    { what: 'a still PNG, in all twelve frames', drop: ['still.png'], native: Array(12).fill('still.png') },
-    { what: 'a still PNG, Floyd-Steinberg, square pixels', drop: ['still.png'], native: Array(12).fill('still.png'),
-      form: { dither: 'fs', pixels: 'square' }, options: ['--dither', 'fs', '--pixels', 'square'] },
-    { what: 'a still PNG, ordered dithering', drop: ['still.png'], native: Array(12).fill('still.png'),
-      form: { dither: 'ordered' }, options: ['--dither', 'ordered'] },
+    // The page fills by repeating unless told otherwise.
+    { what: 'a still PNG, in all twelve frames', drop: ['still.png'], native: ['still.png'], options: ['--fill', 'repeat'] },
+    { what: 'a still PNG, Floyd-Steinberg, square pixels', drop: ['still.png'], native: ['still.png'],
+      form: { dither: 'fs', pixels: 'square' }, options: ['--fill', 'repeat', '--dither', 'fs', '--pixels', 'square'] },
+    { what: 'a still PNG, ordered dithering', drop: ['still.png'], native: ['still.png'],
+      form: { dither: 'ordered' }, options: ['--fill', 'repeat', '--dither', 'ordered'] },
     { what: 'an animated GIF, its first twelve frames', drop: ['animated.gif'], native: ['animated.gif'] },
     { what: 'an animated GIF from frame 2', drop: ['animated.gif'], native: ['animated.gif'], form: { start: '2' }, options: ['--start', '2'] },
+    { what: 'an animated GIF of five frames, forward and back', drop: ['five.gif'], native: ['five.gif'],
+      form: { fill: 'bounce' }, options: ['--fill', 'bounce'] },
     { what: 'twelve PNGs, in the order of their names', drop: [...twelvePngs].reverse(), native: twelvePngs },
   ];
   for (const { what, drop, native, form = {}, options = [] } of cases) {
@@ -115,14 +118,17 @@ describe('images dropped on the page are packed as plovent-pack packs them', () 
     });
   }
 
-  it('an animated GIF of too few frames is refused in plovent-pack\'s words, and the screen cleared', async () => {
+  it('with no fill, an animated GIF of too few frames is refused in plovent-pack\'s words, and the screen cleared', async () => {
     const native = nativePack(build, work, ['five.gif', '-o', join(work, 'none.pic')]);
     assert.equal(native.status, 2);
     const { page } = await openPage();
     await waitForScreens(page, 2);
+    await page.select('#fill', 'none');
     await dropFiles(page, [{ name: 'five.gif', bytes: shortGif }]);
     await page.waitForFunction(() => document.getElementById('messages').textContent !== '');
-    assert.equal(`plovent-pack: ${await shownMessages(page)}\n`, native.stderr);
+    // The same words, with the form's name for the option.
+    assert.equal(`plovent-pack: ${await shownMessages(page)}\n`,
+      native.stderr.replace('--fill repeat or --fill bounce', 'Fill repeat or bounce (under Images)'));
     assert.ok(await screenIsBlack(page), 'no screen of the demo is left up');
     assert.equal(await page.$eval('#picture-download', (e) => e.hidden), true);
     await page.close();

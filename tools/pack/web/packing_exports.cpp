@@ -10,6 +10,7 @@
 #include <string>
 
 #include "failure.h"
+#include "frame_fill.h"
 #include "grey_conversion.h"
 #include "image_limits.h"
 
@@ -58,6 +59,15 @@ EMSCRIPTEN_KEEPALIVE int pack_frame(const std::uint8_t* rgba, int width, int hei
         last_message = "out of memory";
         return 0;
     }
+}
+
+// Which of count frames (1 or more) each of the twelve is, into order[12],
+// as --fill none|repeat|bounce (how: 0, 1, 2) takes them.
+EMSCRIPTEN_KEEPALIVE void pack_fill_order(int count, int how, int* order)
+{
+    const auto method = how == 1 ? pack::fill_method::repeat : how == 2 ? pack::fill_method::bounce : pack::fill_method::none;
+    const auto taken = pack::fill_order(count, method);
+    std::copy(taken.begin(), taken.end(), order);
 }
 
 }  // extern "C"
