@@ -73,6 +73,11 @@ void shut_down_everything() noexcept;
 // signal. Called from the pump, between the program's calls.
 void end_if_signalled();
 
+// Ends the run now, on the program's own path, and the process with sig:
+// the displays end the run at this moment (a recording's last screen lasts
+// until now), then everything is shut down.
+[[noreturn]] void end_run_by_signal(int sig);
+
 // For the services inside the machine: the run's observer, or null.
 machine_observer* observer();
 
