@@ -56,8 +56,8 @@ TEST(RecordingEnd, TheLastScreenLastsUntilTheRunEnds)
         if (!c.signal) EXPECT_EQ(r.screens.back().tick, c.last_screen_tick);
         gif_recording gif = read_gif(gif_path);
         ASSERT_TRUE(gif.read) << gif.error;
-        const std::int64_t shown = std::max<std::int64_t>(
-            ticks_to_centiseconds(c.end_tick) - ticks_to_centiseconds(c.last_screen_tick), 1);
+        const std::int64_t shown =
+            std::max<std::int64_t>(ticks_to_centiseconds(c.end_tick) - ticks_to_centiseconds(c.last_screen_tick), 1);
         EXPECT_EQ(gif.frames.back().delay_cs, shown);
         EXPECT_EQ(gif.total_delay_cs(), ticks_to_centiseconds(c.last_screen_tick) + shown);
     }
