@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_pc/frontends/terminal_key_decoder.h"
+#include "platform/virtual_pc/frontends/terminal/terminal_key_decoder.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Fuzzes what plovent-pack does with an image file: the signature, the
-// PNG, GIF and JPEG readers, GIF frame composition with its disposals, and
+// PNG, GIF and JPEG readers (with the Exif orientation of a JPEG), GIF
+// frame composition with its disposals, and
 // the conversion of each frame to grey levels, still and animated.
 #include "failure.h"
 #include "grey_conversion.h"

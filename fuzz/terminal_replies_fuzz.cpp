@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/virtual_pc/frontends/terminal_replies.h"
+#include "platform/virtual_pc/frontends/terminal/terminal_replies.h"
 
 namespace {
 

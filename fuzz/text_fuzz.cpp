@@ -12,7 +12,7 @@
 
 #include "native/utf8.h"
 #include "native/visible_text.h"
-#include "platform/virtual_pc/text/cp437.h"
+#include "native/cp437.h"
 
 namespace {
 

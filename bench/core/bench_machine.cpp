@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 
+#include "fresh_machine.h"
 #include "frames/frame_store.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "screen/video_mode.h"
@@ -12,12 +13,10 @@ void bench_machine(bool graphics)
     static bool started = false;
     static bool in_graphics = false;
     if (!started) {
-        virtual_pc::machine_setup setup;
-        setup.clock = virtual_pc::clock_kind::virtual_ticks;
-        setup.start_tick = 0x50000;
+        virtual_pc::machine_setup setup = plovent_test::fresh_machine_setup(640, 0x50000);
         int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         setup.stdout_fd = setup.stderr_fd = setup.console_fd = null;
-        setup.stdout_is_console = setup.stderr_is_console = true;
+        setup.stderr_is_console = true;
         virtual_pc::start_machine(std::move(setup));
         if (!reserve_buffers()) std::abort();
         started = true;

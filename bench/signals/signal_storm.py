@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Sends SIGTERM, SIGHUP or SIGINT to plovent at random times, many times over.
+"""Sends plovent signals that end a process at random times, many times over.
 
 Each run plays the picture in auto mode while recording it, either with no
 display or on the terminal display of a pseudo-terminal of its own, and gets
-one of the three signals after a random delay (from before the program has
-set anything up to well into the animation). A run must end as the signal
-or the program says (killed by the signal, or the program's own status: 0
-when it finished first, 1 when its break handler took SIGINT), and leave:
+one signal after a random delay (from before the program has set anything
+up to well into the animation): SIGTERM, SIGHUP or SIGINT, or with --every,
+any catchable signal whose default action ends the process. A run must end
+as the signal or the program says (killed by the signal, or the program's
+own status: 0 when it finished first or ignores the signal, as it does
+SIGPIPE, 1 when its break handler took SIGINT), and leave:
 no temporary file, a whole GIF or none, and in a terminal the terminal's
 settings and primary screen as they were. Anything else is counted and the
 first few are described.
 
-    bench/signals/signal_storm.py --runs 10000 [--jobs 12] [--binary build/plovent]
+    bench/signals/signal_storm.py --runs 10000 [--every] [--jobs 12] [--binary build/plovent]
 
 Not a test: it takes minutes, and its figures go in the report.
 """
@@ -20,6 +22,7 @@ import concurrent.futures
 import os
 import pty
 import random
+import resource
 import select
 import signal
 import subprocess
@@ -28,16 +31,32 @@ import tempfile
 import termios
 import time
 
-SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]
+USUAL_SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT]
+# Every catchable signal whose default action ends the process.
+EVERY_SIGNAL = [signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGILL, signal.SIGTRAP, signal.SIGABRT,
+                signal.SIGBUS, signal.SIGFPE, signal.SIGUSR1, signal.SIGSEGV, signal.SIGUSR2, signal.SIGPIPE,
+                signal.SIGALRM, signal.SIGTERM, signal.SIGSTKFLT, signal.SIGXCPU, signal.SIGXFSZ,
+                signal.SIGVTALRM, signal.SIGPROF, signal.SIGIO, signal.SIGPWR, signal.SIGSYS] + \
+               list(range(signal.SIGRTMIN, signal.SIGRTMAX + 1))
+SIGNALS = USUAL_SIGNALS
+
+
+def signal_name(sig):
+    try:
+        return signal.Signals(sig).name
+    except ValueError:
+        return 'SIGRTMIN+%d' % (sig - signal.SIGRTMIN)
 
 
 def default_signals():
     # The program must meet the signals with their default actions, even
     # when this script runs under nohup (which would have SIGHUP ignored,
-    # and plovent keeps a signal ignored that it was started with).
-    for s in SIGNALS:
+    # and plovent keeps a signal ignored that it was started with). No core
+    # files from SIGQUIT, SIGTRAP, SIGSYS and the faults.
+    for s in EVERY_SIGNAL:
         signal.signal(s, signal.SIG_DFL)
     signal.pthread_sigmask(signal.SIG_SETMASK, [])
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
 def gif_is_whole(path):
@@ -126,7 +145,7 @@ def one_run(binary, picture, seed):
 
         expected = {-sig, 0}
         if sig == signal.SIGINT:
-            expected.add(1)  # the program's break handler took it
+            expected.add(1)  # the program's break handler took SIGINT
         if status not in expected:
             problems.append('ended with %s' % (('signal %d' % -status) if status < 0 else ('status %d' % status)))
         names = sorted(os.listdir(folder))
@@ -135,7 +154,7 @@ def one_run(binary, picture, seed):
             problems.append('left ' + ', '.join(leftovers))
         if 'run.gif' in names and not gif_is_whole(gif):
             problems.append('a broken GIF')
-        return {'signal': sig.name, 'terminal': in_terminal, 'delay': delay, 'status': status,
+        return {'signal': signal_name(sig), 'terminal': in_terminal, 'delay': delay, 'status': status,
                 'gif': 'run.gif' in names, 'problems': problems}
 
 
@@ -148,7 +167,11 @@ def main():
     parser.add_argument('--binary', default=os.path.join(root, 'build', 'plovent'))
     parser.add_argument('--picture', default=os.path.join(root, 'build', 'demo.pic'))
     parser.add_argument('--seed', type=int, default=int(time.time()))
+    parser.add_argument('--every', action='store_true', help='every catchable signal whose default ends a process')
     a = parser.parse_args()
+    global SIGNALS
+    if a.every:
+        SIGNALS = EVERY_SIGNAL
 
     counts = {'runs': 0, 'killed by the signal': 0, 'finished first': 0, 'break handler': 0,
               'with a GIF': 0, 'problems': 0, 'aborts': 0, 'temporary files left': 0}
@@ -158,7 +181,7 @@ def main():
         for r in pool.map(lambda i: one_run(a.binary, a.picture, a.seed * 1000003 + i), range(a.runs)):
             counts['runs'] += 1
             key = (r['signal'], 'terminal' if r['terminal'] else 'no display')
-            outcome = ('killed by ' + signal.Signals(-r['status']).name) if r['status'] < 0 else 'status %d' % r['status']
+            outcome = ('killed by ' + signal_name(-r['status'])) if r['status'] < 0 else 'status %d' % r['status']
             outcomes.setdefault(key, {}).setdefault(outcome, 0)
             outcomes[key][outcome] += 1
             if r['status'] < 0:

@@ -2,12 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-enum {
-    exit_loop_count_reached = 0,
-    exit_key = 1,        // a key other than Escape, or Ctrl-C / Ctrl-Break
-    exit_escape = 2,
-    exit_error = 3,
-};
+#include "platform/dos_services.h"  // the exit statuses
 
 enum { auto_mode_off = 0, auto_mode_on = 255 };
 

@@ -6,7 +6,7 @@
 #pragma once
 #include <stdint.h>
 
-enum { standard_output = 1, standard_error = 2 };
+#include "platform/dos_services.h"  // the standard handles
 
 // Asks DOS (4400h) once whether each stream is a device.
 void streams_init();

@@ -12,10 +12,16 @@ enum {
     frame_count = 12,
 };
 const int32_t frame_store_bytes = (int32_t)frame_bytes * frame_count;  // 184,320
+// The work block: a screen's worth of memory (64,000 bytes, 4,000
+// paragraphs) taken right after the frame store. Nothing reads or writes
+// it, but the program does not start without it: it is kept so that the
+// memory a run needs, and so where the memory message appears, is the same
+// as the program has always asked for (a PC with room for the frames alone
+// still says there is too little memory).
 const int32_t work_block_bytes = 64000;
 
 extern far_ptr frame_store;
-extern far_ptr work_block;
+extern far_ptr work_block;  // never used, never released
 
 // Asks DOS for size / 16 paragraphs; null when refused.
 far_ptr far_alloc(int32_t size);

@@ -5,14 +5,23 @@
 //   file beside it (".NAME.XXXXXX"), which is renamed over the name only
 //   once every byte is written and synced. A new file gets the mode an
 //   ordinary create gives (0666 less the umask); an existing file keeps its
-//   own mode. An unfinished or failed file never takes the name, and the
-//   temporary is removed on every way out, a fatal signal included;
+//   mode, and its owner and group where the system lets the writer give
+//   them (root may; anyone may keep a group of their own), and its setuid
+//   and setgid bits with them. The file is replaced, not written through:
+//   its other hard links keep the old contents. An unfinished or failed
+//   file never takes the name, and the temporary is removed on every way
+//   out, a fatal signal included;
 // - a symbolic link is followed to the file it finally names, and that file
 //   is replaced as above; the link stays. A link to nothing is refused;
 // - a character device or a FIFO (/dev/null, /dev/full, a named pipe) is
 //   written into directly and never replaced; opening a FIFO waits for its
 //   reader;
 // - a folder, a block device or a socket is refused.
+//
+// A name made inside a folder the program was given (open_in) is never
+// followed: only a regular file, or nothing, may be there. The folder is
+// held open, so the temporary and the rename stay in that folder whatever
+// is renamed meanwhile along its path.
 #pragma once
 #include <memory>
 #include <string>
@@ -25,14 +34,22 @@ public:
     // Null when the file cannot be written, with the reason alone (no
     // path): "it is a folder", or the system's text of the error.
     static std::unique_ptr<output_file> open(const std::string& path, std::string& reason);
+    // The file `name` (no slash) in the folder open as folder_fd, which the
+    // caller keeps; folder_name is how the folder is named in a reason.
+    static std::unique_ptr<output_file> open_in(int folder_fd, const std::string& folder_name, const std::string& name,
+                                                std::string& reason);
     ~output_file();  // an uncommitted file is abandoned
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
 
     // Writes every byte, or keeps the first failure for commit.
     bool write(std::string_view bytes);
-    // Puts the file in place. False, with the reason, when any write or the
-    // rename failed; then the name is as it was.
+    // Syncs and closes the file without giving it the name yet, so that
+    // several files can all be made before any takes its name. False, with
+    // the reason, when any write, the sync or the close failed.
+    bool finish(std::string& reason);
+    // Finishes the file if that is not done, then puts it in place. False,
+    // with the reason, when that failed; then the name is as it was.
     bool commit(std::string& reason);
     // Throws the unfinished file away (a device just stops being written).
     void abandon() noexcept;
@@ -41,15 +58,22 @@ public:
     bool direct() const { return direct_; }
 
 private:
-    output_file(int fd, std::string target, int temporary_slot);
+    output_file(int fd, int folder_fd, std::string name, int temporary_slot);
     void fail();
 
     int fd_;
-    std::string target_;  // the name that is replaced (a link's final file)
+    int folder_fd_;       // the folder the name is replaced in; -1 when direct
+    std::string name_;    // the name replaced in that folder (a link's final file)
     int temporary_slot_;  // where the temporary's name is kept for cleanup; -1 for none
     bool direct_;
+    bool finished_ = false;
     std::string reason_;  // the first failure
 };
+
+// A descriptor of the folder at path for open_in, or -1 with errno set. A
+// folder that may be written in but not listed still gives one where the
+// system allows (O_PATH).
+int open_folder(const std::string& path);
 
 // The whole of bytes as the file at path, as above. False with the reason
 // when it could not be written.

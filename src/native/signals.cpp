@@ -9,10 +9,30 @@
 namespace native {
 namespace {
 
-// SIGINT ends the process too, while the program does not take it itself.
-// SIGQUIT is never deferred: it asks for an end at once.
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the process is caught, so that
+// none of them leaves the terminal raw or a temporary file behind.
+//
+// Taken on the main path while it polls (SIGINT too, while the program does
+// not take it itself): the signals others send to end a process, and the
+// kernel's notices a process may not expect (a CPU-time limit, a timer, a
+// power failure, I/O possible, any real-time signal).
+constexpr int ending_signals[] = {SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,   SIGXCPU, SIGXFSZ,
+                                  SIGPIPE, SIGPROF, SIGPWR,  SIGVTALRM, SIGIO,   SIGSTKFLT};
+// Never deferred: SIGQUIT asks for an end at once, and SIGTRAP and SIGSYS
+// are raised by the instruction that was running. (SIGALRM from outside
+// ends at once too; from inside it is the main path's watchdog.)
+constexpr int immediate_signals[] = {SIGQUIT, SIGTRAP, SIGSYS, SIGALRM};
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// Calls each(sig) for every signal this file ends the process of.
+template <typename F>
+void for_each_ending_signal(F each)
+{
+    for (int s : ending_signals) each(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) each(s);
+    for (int s : immediate_signals) each(s);
+    each(SIGINT);
+}
 
 // What this file knows of one signal: the disposition found before it
 // first set one (put back to end the process as that would), and the
@@ -35,10 +55,8 @@ std::atomic<void (*)(int)> interrupt_handler{nullptr};
 void handled_mask(sigset_t& set)
 {
     sigemptyset(&set);
-    for (int s : ending_signals) sigaddset(&set, s);
-    sigaddset(&set, SIGINT);
+    for_each_ending_signal([&](int s) { sigaddset(&set, s); });
     for (int s : fault_signals) sigaddset(&set, s);
-    sigaddset(&set, SIGALRM);
 }
 
 struct sigaction current(int sig)
@@ -69,6 +87,20 @@ void install(int sig, void (*handler)(int), const sigset_t& blocked)
     sigaction(sig, &action, nullptr);
 }
 
+// The same for a handler that is told who sent the signal. (sa_handler and
+// sa_sigaction share their storage, so the record compares it as the
+// other handlers.)
+void install_with_sender(int sig, void (*handler)(int, siginfo_t*, void*), const sigset_t& blocked)
+{
+    remember_original(sig);
+    struct sigaction action {};
+    action.sa_sigaction = handler;
+    action.sa_mask = blocked;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigaction(sig, &action, nullptr);
+    records[sig].mine = current(sig).sa_handler;
+}
+
 // Async-signal-safe: sigaction only.
 void put_back(int sig)
 {
@@ -94,6 +126,13 @@ void end_in_haste(int sig)
     raise(sig);
 }
 
+bool is_immediate(int sig)
+{
+    for (int s : immediate_signals)
+        if (s == sig) return true;
+    return false;
+}
+
 void on_ending_signal(int sig)
 {
     int saved_errno = errno;
@@ -104,13 +143,24 @@ void on_ending_signal(int sig)
         // The main path did not come by in time: the deferred signal ends
         // the process now.
         end_in_haste(pending);
-    } else if (deferring && pending == 0 && sig != SIGQUIT && sig != SIGALRM) {
+    } else if (deferring && pending == 0 && !is_immediate(sig)) {
         pending = sig;
         alarm(ending_grace_seconds);
     } else {
         end_in_haste(sig);
     }
     errno = saved_errno;
+}
+
+// A write past the file size limit (ulimit -f) makes the kernel send
+// SIGXFSZ to the writer, as from the process itself, and the write fails
+// with EFBIG: that failure is the writer's to report, so this notice is let
+// pass. SIGXFSZ sent by anyone else ends the process as the other ending
+// signals do.
+void on_file_size_signal(int sig, siginfo_t* sender, void*)
+{
+    if (sender->si_code == SI_USER && sender->si_pid == getpid()) return;
+    on_ending_signal(sig);
 }
 
 void on_fault(int sig)
@@ -128,9 +178,13 @@ bool ignored_from_the_start(int sig)
 
 void catch_as_ending(int sig, const sigset_t& blocked)
 {
-    if (current(sig).sa_handler == on_ending_signal) return;
+    // Already caught, or given another disposition by this file on purpose
+    // (SIGPIPE ignored by ignore_broken_pipes).
+    const record& r = records[sig];
+    if (r.mine != nullptr && current(sig).sa_handler == r.mine) return;
     if (ignored_from_the_start(sig)) return;
-    install(sig, on_ending_signal, blocked);
+    if (sig == SIGXFSZ) install_with_sender(sig, on_file_size_signal, blocked);
+    else install(sig, on_ending_signal, blocked);
 }
 
 }  // namespace
@@ -157,8 +211,9 @@ void catch_ending_signals()
 {
     sigset_t blocked;
     handled_mask(blocked);
-    for (int s : ending_signals) catch_as_ending(s, blocked);
-    if (interrupt_handler.load() == nullptr) catch_as_ending(SIGINT, blocked);
+    for_each_ending_signal([&](int s) {
+        if (s != SIGINT || interrupt_handler.load() == nullptr) catch_as_ending(s, blocked);
+    });
     for (int s : fault_signals)
         if (current(s).sa_handler != on_fault) install(s, on_fault, blocked);
 }

@@ -1,20 +1,28 @@
 // Every signal disposition of the native programs is set here.
 //
-// Signals that end the process (SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGINT
-// unless the program takes it, and the faults SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT) end it in one of two ways:
+// Every signal whose default action ends the process ends it in one of two
+// ways, so that none leaves the terminal raw or a temporary file behind:
 //
 // - in haste, inside the handler: the registered hasty cleanups run (they
 //   may only make async-signal-safe calls: give back the terminal, unlink a
 //   temporary file), then the disposition found before is put back and the
 //   signal raised again, so the process ends as the signal would have had
-//   it (or a handler that was there before runs);
+//   it (or a handler that was there before runs). So end SIGQUIT, SIGTRAP,
+//   SIGSYS, SIGALRM and the faults (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+//   SIGABRT), and every other one while nothing polls;
 // - on the main path, while it has said it polls (defer_ending_signals):
-//   SIGTERM, SIGHUP and SIGINT only mark themselves pending, the main path
-//   sees pending_ending_signal(), shuts down in its own good order (finishes
-//   files, gives back the terminal) and calls end_by_signal(). A second
-//   ending signal, or a main path that does not come by within
-//   ending_grace_seconds (it is blocked in a call), ends it in haste.
+//   the others (SIGTERM, SIGHUP, SIGINT unless the program takes it,
+//   SIGUSR1, SIGUSR2, SIGXCPU, SIGPROF, SIGVTALRM, SIGPWR, SIGIO, SIGPIPE
+//   unless ignored, the real-time signals ...) only mark themselves
+//   pending, the main path sees pending_ending_signal(), shuts down in its
+//   own good order (finishes files, gives back the terminal) and calls
+//   end_by_signal(). A second ending signal, or a main path that does not
+//   come by within ending_grace_seconds (it is blocked in a call), ends it
+//   in haste.
+//
+// SIGXFSZ that the kernel sends a writer past the file size limit ends
+// nothing: the write fails with EFBIG, and that is reported as any failed
+// write. SIGXFSZ from another process ends the process like SIGTERM.
 //
 // A signal the process was started with ignored (nohup's SIGHUP) stays
 // ignored.

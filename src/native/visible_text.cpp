@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "native/utf8.h"
-#include "platform/virtual_pc/text/cp437.h"
+#include "native/cp437.h"
 
 namespace native {
 namespace {

@@ -4,6 +4,19 @@
 #pragma once
 #include <stdint.h>
 
+// The handles DOS opens for every program: 1 standard output, 2 standard
+// error.
+enum { standard_output = 1, standard_error = 2 };
+
+// The statuses the program ends with, as 4Ch hands them to its parent (the
+// ERRORLEVEL of a batch file).
+enum {
+    exit_loop_count_reached = 0,
+    exit_key = 1,  // a key other than Escape, or Ctrl-C / Ctrl-Break
+    exit_escape = 2,
+    exit_error = 3,
+};
+
 // 48h allocate memory: paragraphs of 16 bytes. Returns the segment of the new
 // block, or 0 when DOS refuses (the largest free block it reports is ignored).
 uint16_t dos_allocate(uint16_t paragraphs);

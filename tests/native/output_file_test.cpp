@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -87,6 +88,109 @@ TEST(OutputFile, ALinkIsFollowedToTheFileItNamesAndStaysALink)
     EXPECT_TRUE(S_ISLNK(mode_of(dir.file("link"))));
     EXPECT_EQ(contents(dir.file("real")), "new");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"link", "real"}));
+}
+
+// As root the replaced file's owner and group come back, and with them its
+// setgid bit; the mode is kept whatever the umask.
+TEST(OutputFile, AReplacedFileKeepsItsOwnerGroupAndMode)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+    temp_folder dir;
+    const std::string path = dir.file("theirs.gif");
+    std::string reason;
+    ASSERT_TRUE(native::write_whole_file(path, "old", reason)) << reason;
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
+    const mode_t old_mask = ::umask(077);
+    ASSERT_TRUE(native::write_whole_file(path, "new", reason)) << reason;
+    ::umask(old_mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);
+    EXPECT_EQ(contents(path), "new");
+}
+
+// The name gets a new file: another hard link of the old one keeps what it
+// held, and the longest name a folder allows still gets its temporary.
+TEST(OutputFile, ReplacesTheNameNotWhatItsOtherLinksHold)
+{
+    temp_folder dir;
+    const std::string longest = dir.file(std::string(NAME_MAX, 'n'));
+    std::string reason;
+    ASSERT_TRUE(native::write_whole_file(longest, "old", reason)) << reason;
+    ASSERT_EQ(::link(longest.c_str(), dir.file("other").c_str()), 0);
+    ASSERT_TRUE(native::write_whole_file(longest, "new", reason)) << reason;
+    EXPECT_EQ(contents(longest), "new");
+    EXPECT_EQ(contents(dir.file("other")), "old");
+    EXPECT_EQ(dir.names().size(), 2u);
+}
+
+// Inside a folder the program was given, what another user may have put at
+// a name is never followed, opened or replaced.
+TEST(OutputFile, ANameInAGivenFolderIsNeverFollowed)
+{
+    temp_folder dir, elsewhere;
+    const std::string victim = elsewhere.file("victim.txt");
+    std::string reason;
+    ASSERT_TRUE(native::write_whole_file(victim, "precious", reason));
+    ASSERT_EQ(::symlink(victim.c_str(), dir.file("frame03.png").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("frame04.png").c_str(), 0600), 0);
+    ::mkdir(dir.file("frame05.png").c_str(), 0755);
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"frame03.png", "it is a symbolic link, which is not followed inside a folder"},
+        {"frame04.png", "it is not a regular file"},
+        {"frame05.png", "it is a folder"},
+        {"../escape.png", "it names no file"},
+    };
+    const std::vector<std::string> before = dir.names();
+    for (const auto& c : cases) {
+        EXPECT_FALSE(native::output_file::open_in(folder, dir.path(), c.name, reason)) << c.name;
+        EXPECT_EQ(reason, c.reason) << c.name;
+    }
+    auto fresh = native::output_file::open_in(folder, dir.path(), "frame06.png", reason);
+    ASSERT_TRUE(fresh) << reason;
+    fresh->write("png");
+    EXPECT_TRUE(fresh->commit(reason)) << reason;
+    ::close(folder);
+    EXPECT_EQ(contents(victim), "precious");
+    EXPECT_EQ(dir.names().size(), before.size() + 1);
+}
+
+// A writable file in a folder that is not: the file is replaced through a
+// new one beside it, so the reason must name the folder.
+TEST(OutputFile, AnUnwritableFolderIsNamedAsTheReason)
+{
+    temp_folder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    ::mkdir(dir.file("locked").c_str(), 0777);
+    const std::string path = dir.file("locked/open.gif");
+    std::string reason;
+    ASSERT_TRUE(native::write_whole_file(path, "old", reason));
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.file("locked").c_str(), 0555);
+    // Root writes anywhere: the attempt is made as nobody.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        const bool written = native::write_whole_file(path, "new", reason);
+        ::_exit(!written && reason == "Permission denied: the folder " + dir.file("locked") +
+                                          " does not let a file be made in it"
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(contents(path), "old");
+    ::chmod(dir.file("locked").c_str(), 0755);
 }
 
 // Names that are refused, each leaving the folder as it was.

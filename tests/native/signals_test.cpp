@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "native/signals.h"
 
@@ -37,7 +41,7 @@ outcome in_child(const std::function<void()>& body)
     if (child == 0) {
         ::close(fds[0]);
         cleanup_pipe = fds[1];
-        for (int s : {SIGTERM, SIGHUP, SIGINT, SIGALRM}) ::signal(s, SIG_DFL);
+        for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
         native::add_hasty_cleanup(note_cleanup);
         body();
         ::_exit(0);
@@ -55,16 +59,45 @@ outcome in_child(const std::function<void()>& body)
     return o;
 }
 
+// Every catchable signal whose default action ends the process.
+std::vector<int> signals_that_end_by_default()
+{
+    std::vector<int> all = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,
+                            SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                            SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) all.push_back(s);
+    return all;
+}
+
 TEST(EndingSignals, EndInHasteWithTheCleanupsWhenNothingPolls)
 {
-    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+    for (int sig : signals_that_end_by_default()) {
         outcome o = in_child([sig] {
             native::catch_ending_signals();
             ::raise(sig);
         });
-        EXPECT_EQ(o.signal, sig);
-        EXPECT_TRUE(o.cleaned) << sig;
+        EXPECT_EQ(o.signal, sig) << strsignal(sig);
+        EXPECT_TRUE(o.cleaned) << strsignal(sig);
     }
+}
+
+// The kernel's SIGXFSZ for a write past the file size limit is not the end:
+// the write fails with EFBIG, for the writer to report.
+TEST(EndingSignals, AFileGrownPastItsLimitFailsTheWriteAndEndsNothing)
+{
+    outcome o = in_child([] {
+        native::catch_ending_signals();
+        rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FILE* f = ::tmpfile();
+        if (f == nullptr) ::_exit(1);
+        char bytes[20] = {};
+        ssize_t first = ::write(::fileno(f), bytes, sizeof bytes);  // cut short at the limit
+        ssize_t second = ::write(::fileno(f), bytes, sizeof bytes);
+        ::_exit(first == 10 && second == -1 && errno == EFBIG ? 4 : 5);
+    });
+    EXPECT_EQ(o.status, 4);
+    EXPECT_FALSE(o.cleaned);
 }
 
 TEST(EndingSignals, WaitForTheMainPathWhileItPolls)
@@ -78,13 +111,28 @@ TEST(EndingSignals, WaitForTheMainPathWhileItPolls)
     EXPECT_EQ(o.signal, SIGTERM);
     EXPECT_TRUE(o.cleaned);
 
-    // SIGQUIT asks for an end at once.
-    o = in_child([] {
-        native::defer_ending_signals(true);
-        ::raise(SIGQUIT);
-        ::_exit(1);
-    });
-    EXPECT_EQ(o.signal, SIGQUIT);
+    // So do the kernel's notices nobody expects.
+    for (int sig : {SIGUSR1, SIGXCPU, SIGPWR, SIGRTMIN}) {
+        o = in_child([sig] {
+            native::defer_ending_signals(true);
+            ::raise(sig);
+            if (native::pending_ending_signal() != sig) ::_exit(1);
+            native::end_by_signal(native::pending_ending_signal());
+        });
+        EXPECT_EQ(o.signal, sig) << strsignal(sig);
+        EXPECT_TRUE(o.cleaned) << strsignal(sig);
+    }
+
+    // SIGQUIT asks for an end at once; SIGTRAP and SIGSYS come from the
+    // instruction that runs.
+    for (int sig : {SIGQUIT, SIGTRAP, SIGSYS}) {
+        o = in_child([sig] {
+            native::defer_ending_signals(true);
+            ::raise(sig);
+            ::_exit(1);
+        });
+        EXPECT_EQ(o.signal, sig) << strsignal(sig);
+    }
 }
 
 TEST(EndingSignals, AMainPathThatNeverComesIsEndedAfterTheGraceTime)
@@ -111,10 +159,24 @@ TEST(EndingSignals, AMainPathThatNeverComesIsEndedAfterTheGraceTime)
 
 TEST(EndingSignals, ASignalIgnoredFromTheStartStaysIgnored)
 {
+    for (int sig : {SIGHUP, SIGUSR1, SIGXFSZ, SIGRTMAX}) {
+        outcome o = in_child([sig] {
+            ::signal(sig, SIG_IGN);
+            native::catch_ending_signals();
+            ::raise(sig);
+            ::_exit(7);
+        });
+        EXPECT_EQ(o.status, 7) << strsignal(sig);
+        EXPECT_FALSE(o.cleaned) << strsignal(sig);
+    }
+
+    // And so does a broken pipe the program ignores itself, whoever catches
+    // the ending signals again afterwards.
     outcome o = in_child([] {
-        ::signal(SIGHUP, SIG_IGN);
         native::catch_ending_signals();
-        ::raise(SIGHUP);
+        native::ignore_broken_pipes();
+        native::catch_ending_signals();
+        ::raise(SIGPIPE);
         ::_exit(7);
     });
     EXPECT_EQ(o.status, 7);

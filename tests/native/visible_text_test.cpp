@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "native/visible_text.h"
+#include "pseudo_terminal.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST(VisibleText, OnlyATerminalGetsTheVisibleForm)
     close(fds[0]);
     close(fds[1]);
     int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_TRUE(plovent_test::open_pseudo_terminal(master, slave));
     EXPECT_EQ(native::text_for(slave, "\x1b[2J"), "\xE2\x86\x90[2J");
     close(master);
     close(slave);

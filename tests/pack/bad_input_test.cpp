@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pack_test;
 
@@ -34,6 +37,22 @@ std::vector<std::string> twelve_with(const temp_folder& dir, const std::string& 
     std::vector<std::string> args = images_then(dir, 12, {"-o", dir.file("out.pic")});
     args[5] = odd_one;
     return args;
+}
+
+// Every name under dir, with a regular file's contents and a link's target.
+std::map<std::string, std::string> everything_in(const temp_folder& dir)
+{
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        const std::string name = std::filesystem::relative(entry.path(), dir.path());
+        if (entry.is_symlink()) found[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file()) {
+            const bytes data = read_file(entry.path());
+            found[name] = std::string(data.begin(), data.end());
+        } else
+            found[name] = "";
+    }
+    return found;
 }
 
 const bad_case cases[] = {
@@ -92,6 +111,26 @@ const bad_case cases[] = {
          return images_then(d, 12, {"-o", d.file("out.pic")});
      },
      1, "out.pic: cannot write: it is a folder"},
+    {"output is the animated GIF read",
+     [](const temp_folder& d) {
+         write_animated_gif(d.file("anim.gif"), 12, 16, 15, [](int k, int x, int y) { return std::uint8_t(k + x + y); });
+         return std::vector<std::string>{d.file("anim.gif"), "-o", d.file("anim.gif")};
+     },
+     2, "anim.gif: the output would replace the input "},
+    {"output is a symbolic link to one of twelve images",
+     [](const temp_folder& d) {
+         ::symlink("in.png", d.file("link.pic").c_str());
+         return images_then(d, 12, {"-o", d.file("link.pic")});
+     },
+     2, "link.pic: the output would replace the input "},
+    {"unpack where a frame is a hard link to the picture",
+     [](const temp_folder& d) {
+         write_file(d.file("anim.pic"), bytes(184320, 1));
+         std::filesystem::create_directory(d.file("frames"));
+         ::link(d.file("anim.pic").c_str(), d.file("frames/frame07.png").c_str());
+         return std::vector<std::string>{"--unpack", d.file("anim.pic"), d.file("frames")};
+     },
+     2, "frame07.png: the output would replace the input "},
     {"output to a full device",
      [](const temp_folder& d) {
          return images_then(d, 12, {"-o", "/dev/full"});
@@ -102,6 +141,15 @@ const bad_case cases[] = {
          return std::vector<std::string>{"--demo", d.file("no/out.pic")};
      },
      1, "cannot write: No such file or directory"},
+    {"unpack where a planted frame03.png links to another file",
+     [](const temp_folder& d) {
+         write_file(d.file("anim.pic"), bytes(184320, 1));
+         write_file(d.file("victim.txt"), {'k', 'e', 'e', 'p'});
+         std::filesystem::create_directory(d.file("frames"));
+         ::symlink(d.file("victim.txt").c_str(), d.file("frames/frame03.png").c_str());
+         return std::vector<std::string>{"--unpack", d.file("anim.pic"), d.file("frames")};
+     },
+     1, "frame03.png: cannot write: it is a symbolic link, which is not followed inside a folder"},
     {"unpack of a short file",
      [](const temp_folder& d) {
          write_file(d.file("short.pic"), bytes(184319, 1));
@@ -121,16 +169,60 @@ TEST(BadInput, EachIsReportedAndLeavesNoOutput)
         SCOPED_TRACE(c.name);
         temp_folder dir;
         const std::vector<std::string> args = c.arguments(dir);
-        const std::vector<std::string> before = dir.names();
+        const auto before = everything_in(dir);
         const run_result r = run_pack(args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.rfind("plovent-pack: ", 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
-        // Nothing new: no output, no temporary file, no PNG directory.
-        EXPECT_EQ(dir.names(), before);
+        // Nothing new and nothing changed: no output, no temporary file, no
+        // PNG directory, no frame, and every file there before as it was.
+        EXPECT_EQ(everything_in(dir), before);
     }
+}
+
+// A disk that fills after a few frames: either all twelve frames are
+// written or none, in a folder that was there and in one made for them.
+TEST(BadInput, UnpackingOntoAFullDiskLeavesNoFrame)
+{
+    temp_folder dir;
+    const std::string disk = dir.file("disk");
+    std::filesystem::create_directory(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "mounting a small disk needs root";
+    bytes noise(184320);
+    std::uint32_t state = 1;
+    for (std::uint8_t& b : noise) b = std::uint8_t((state = state * 1103515245 + 12345) >> 26);
+    write_file(dir.file("noise.pic"), noise);
+    for (const std::string& folder : {disk, disk + "/frames"}) {
+        SCOPED_TRACE(folder);
+        const run_result r = run_pack({"--unpack", dir.file("noise.pic"), folder});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+        EXPECT_TRUE(std::filesystem::is_empty(disk));
+    }
+    ::umount2(disk.c_str(), MNT_DETACH);
+}
+
+// Memory that runs out is neither a bad input nor a failed write: it has
+// a status of its own, and leaves nothing.
+TEST(BadInput, RunningOutOfMemoryHasItsOwnStatus)
+{
+    temp_folder dir;
+    const auto under_a_limit = [&](const std::string& arguments) {
+        return plovent_test::run_program(
+            {.binary = "/bin/sh",
+             .arguments = {"-c", "ulimit -v 150000 && exec " + plovent_test::pack_binary() + " " + arguments}});
+    };
+    if (under_a_limit("--version").status() != 0) GTEST_SKIP() << "a sanitizer build needs more address space";
+    // One 6000 x 6000 image within the size limits takes 144 MB decoded.
+    write_grey_png(dir.file("wide.png"), 6000, 6000, [](int, int) { return std::uint8_t(128); });
+    std::string arguments;
+    for (int k = 0; k < 12; ++k) arguments += dir.file("wide.png") + " ";
+    const plovent_test::program_result r = under_a_limit(arguments + "-o " + dir.file("out.pic"));
+    EXPECT_EQ(r.status(), 3) << r.summary();
+    EXPECT_EQ(r.error, "plovent-pack: out of memory\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"wide.png"});
 }
 
 TEST(BadInput, LeavesAnExistingOutputAsItWas)

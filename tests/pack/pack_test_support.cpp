@@ -87,8 +87,33 @@ bytes read_grey_png(const std::string& path, int& width, int& height)
     return grey;
 }
 
+bytes exif_with_orientation(int orientation, bool big_endian)
+{
+    bytes out{'E', 'x', 'i', 'f', 0, 0};
+    const auto put16 = [&](unsigned v) {
+        if (big_endian) out.insert(out.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+        else out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+    };
+    const auto put32 = [&](std::uint32_t v) {
+        if (big_endian) put16(v >> 16), put16(v & 0xFFFF);
+        else put16(v & 0xFFFF), put16(v >> 16);
+    };
+    const std::uint8_t order = big_endian ? 'M' : 'I';
+    out.insert(out.end(), {order, order});
+    put16(42);
+    put32(8);  // the first IFD, right after this header
+    put16(1);  // one entry: Orientation, SHORT, one value, left-justified
+    put16(0x0112);
+    put16(3);
+    put32(1);
+    put16(unsigned(orientation));
+    put16(0);
+    put32(0);  // no next IFD
+    return out;
+}
+
 void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind,
-                const std::function<rgb(int, int)>& colour)
+                const std::function<rgb(int, int)>& colour, const bytes& app1)
 {
     FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr) << path;
@@ -105,6 +130,7 @@ void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind,
     jpeg_set_quality(&info, 95, TRUE);
     if (kind == jpeg_kind::progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
+    if (!app1.empty()) jpeg_write_marker(&info, JPEG_APP0 + 1, app1.data(), unsigned(app1.size()));
     bytes row(std::size_t(width) * std::size_t(info.input_components));
     while (info.next_scanline < info.image_height) {
         const int y = int(info.next_scanline);

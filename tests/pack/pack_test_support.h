@@ -38,10 +38,15 @@ std::uint8_t grey_of_index(int index);
 bytes read_grey_png(const std::string& path, int& width, int& height);
 
 // A JPEG of width x height, each pixel's colour from colour(x, y), stored
-// as the given colour space (CMYK inverted, as Adobe writes it).
+// as the given colour space (CMYK inverted, as Adobe writes it), with
+// `app1` (if any) as its APP1 segment.
 enum class jpeg_kind { colour, progressive, grey, cmyk };
 void write_jpeg(const std::string& path, int width, int height, jpeg_kind kind,
-                const std::function<rgb(int, int)>& colour);
+                const std::function<rgb(int, int)>& colour, const bytes& app1 = {});
+
+// Exif data, for an APP1 segment, whose first IFD holds one Orientation
+// tag of this value, in the byte order of Intel ("II") or Motorola ("MM").
+bytes exif_with_orientation(int orientation, bool big_endian = false);
 
 // One frame of a GIF written by write_gif: its rectangle on the logical
 // screen, its disposal (giflib's DISPOSE_* value), its transparent index

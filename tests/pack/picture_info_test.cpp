@@ -61,6 +61,10 @@ const info_case cases[] = {
      "different frames: 1 of 12\n"
      "indices above 63: none\n"
      "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
+    {"a file in /proc that says it holds nothing", [](const temp_folder&) { return std::string("/proc/kallsyms"); },
+     0,
+     "more than 184320 bytes (the system gives no true size for it; plovent reads the first 184320 bytes: twelve "
+     "frames of 128 x 120)\n"},
 };
 
 TEST(PictureInfo, DescribesEachFile)
@@ -72,7 +76,7 @@ TEST(PictureInfo, DescribesEachFile)
         const run_result r = run_pack({"--info", path});
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, "");
-        if (!c.lines.empty()) EXPECT_EQ(r.out, path + ": " + c.lines);
+        EXPECT_EQ(r.out.substr(0, path.size() + 2 + c.lines.size()), path + ": " + c.lines);
     }
 }
 

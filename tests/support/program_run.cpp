@@ -13,6 +13,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "pseudo_terminal.h"
+
 namespace plovent_test {
 
 const std::string& plovent_binary()
@@ -64,24 +66,6 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
-// A cooked terminal as a user's shell leaves it.
-termios usual_terminal()
-{
-    termios t{};
-    t.c_iflag = ICRNL | IXON | IUTF8;
-    t.c_oflag = OPOST | ONLCR;
-    t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL | ECHOKE;
-    t.c_cflag = CS8 | CREAD | B38400;
-    t.c_cc[VINTR] = 3;
-    t.c_cc[VQUIT] = 28;
-    t.c_cc[VERASE] = 127;
-    t.c_cc[VKILL] = 21;
-    t.c_cc[VEOF] = 4;
-    t.c_cc[VSUSP] = 26;
-    t.c_cc[VMIN] = 1;
-    return t;
-}
-
 std::vector<std::string> environment_for(const program_run& run)
 {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=/tmp", "LANG=C.UTF-8"};
@@ -108,9 +92,9 @@ bool make_pipe(int ends[2]) { return ::pipe2(ends, O_CLOEXEC) == 0; }
 
 [[noreturn]] void exec_program(const program_run& run)
 {
+    // The dispositions a shell gives its commands: every one the default.
     for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
     if (run.file_size_limit > 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{(rlim_t)run.file_size_limit, (rlim_t)run.file_size_limit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
@@ -140,15 +124,7 @@ program_result run_program(const program_run& run)
     int master = -1, slave = -1;
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
     if (in_terminal) {
-        winsize ws{};
-        ws.ws_col = static_cast<unsigned short>(run.columns);
-        ws.ws_row = static_cast<unsigned short>(run.rows);
-        ws.ws_xpixel = static_cast<unsigned short>(run.columns * run.cell_width);
-        ws.ws_ypixel = static_cast<unsigned short>(run.rows * run.cell_height);
-        termios t = usual_terminal();
-        if (::openpty(&master, &slave, nullptr, &t, &ws) != 0) return result;
-        ::fcntl(master, F_SETFD, FD_CLOEXEC);
-        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+        if (!open_pseudo_terminal(master, slave, run.columns, run.rows, run.cell_width, run.cell_height)) return result;
         ::tcgetattr(slave, &result.before);
     } else if (!make_pipe(in) || !make_pipe(out) || !make_pipe(err)) {
         return result;
@@ -167,6 +143,7 @@ program_result run_program(const program_run& run)
             ::dup2(out[1], 1);
             ::dup2(err[1], 2);
         }
+        for (int fd : run.closed_streams) ::close(fd);
         exec_program(run);
     }
 

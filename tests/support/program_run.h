@@ -68,9 +68,12 @@ struct program_run {
     // process id and the descriptor keys are typed into.
     std::function<void(pid_t, int input)> when_shown;
     std::chrono::milliseconds time_limit{20000};  // then it is killed
-    // Bytes a file of the program's may grow to (0: no limit); a write past
-    // it fails with EFBIG, as on a full disk.
+    // Bytes a file of the program's may grow to (0: no limit), as ulimit -f
+    // sets it: a write past it raises SIGXFSZ, with its default action, and
+    // fails with EFBIG.
     long file_size_limit = 0;
+    // Standard streams (0, 1, 2) the program is started with closed.
+    std::vector<int> closed_streams;
     // Each piece of output as it arrives; without keep_output, the result
     // holds none of it (for long runs that write much).
     std::function<void(std::string_view piece)> on_output;

@@ -35,7 +35,8 @@ const char usage_text[] =
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
     "\n"
-    "Exit status: 0 done, 1 the output could not be written, 2 bad usage or input.\n";
+    "Exit status: 0 done, 1 the output could not be written, 2 bad usage or input,\n"
+    "3 out of memory.\n";
 
 namespace {
 

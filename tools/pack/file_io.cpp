@@ -3,6 +3,7 @@
 #include "failure.h"
 
 #include "native/output_file.h"
+#include "native/same_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,6 +49,14 @@ void write_output_file(const std::string& path, const bytes& data)
     if (!native::write_whole_file(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
                                   reason))
         throw failure(status_write_failed, path + ": cannot write: " + reason);
+}
+
+void refuse_input_as_output(const std::string& output, const std::vector<std::string>& inputs)
+{
+    for (const std::string& input : inputs)
+        if (native::same_file(output, input))
+            throw failure(status_bad_input,
+                          output + ": the output would replace the input " + input + "; write into another file");
 }
 
 }  // namespace pack

@@ -38,4 +38,8 @@ private:
 // device or a FIFO (/dev/null) is written into, never replaced.
 void write_output_file(const std::string& path, const bytes& data);
 
+// A failure (status 2) when output is one of the inputs (the same file by
+// device and inode, through links): replacing it would lose the input.
+void refuse_input_as_output(const std::string& output, const std::vector<std::string>& inputs);
+
 }  // namespace pack

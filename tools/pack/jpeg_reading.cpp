@@ -1,5 +1,6 @@
 #include "jpeg_reading.h"
 
+#include "exif_orientation.h"
 #include "failure.h"
 
 #include <csetjmp>
@@ -55,6 +56,34 @@ void on_progress(j_common_ptr info)
     }
 }
 
+// Where the first Exif segment lies in the file, if there is one.
+struct exif_place {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+
+// Reads an APP1 segment's length and skips it, noting where the first
+// Exif segment's data lies. The source is the whole file in memory, so the
+// place is a span of it: nothing is copied, and a file of a million APP1
+// segments costs nothing to keep.
+boolean on_app1(j_decompress_ptr info)
+{
+    jpeg_source_mgr* source = info->src;
+    unsigned length = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (source->bytes_in_buffer == 0 && !source->fill_input_buffer(info)) return FALSE;
+        length = length << 8 | *source->next_input_byte++;
+        --source->bytes_in_buffer;
+    }
+    if (length <= 2) return TRUE;
+    const std::size_t size = length - 2;
+    auto* exif = static_cast<exif_place*>(info->client_data);
+    if (!exif->data && size <= source->bytes_in_buffer && is_exif_segment(source->next_input_byte, size))
+        *exif = {source->next_input_byte, size};
+    source->skip_input_data(info, long(size));
+    return TRUE;
+}
+
 // Adobe writes CMYK inverted (0 is full ink); others write it plain.
 void cmyk_to_rgba(std::uint8_t* row, int width, bool inverted)
 {
@@ -77,6 +106,7 @@ bool read_header(jpeg_decompress_struct& info, error_handler& handler, const byt
     if (setjmp(handler.back)) return false;
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, file.data(), (unsigned long)file.size());
+    jpeg_set_marker_processor(&info, JPEG_APP0 + 1, on_app1);
     jpeg_read_header(&info, TRUE);
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) info.out_color_space = JCS_CMYK;
     else info.out_color_space = JCS_EXT_RGBA;
@@ -84,17 +114,20 @@ bool read_header(jpeg_decompress_struct& info, error_handler& handler, const byt
     return true;
 }
 
-bool read_pixels(jpeg_decompress_struct& info, error_handler& handler, std::uint8_t* pixels)
+// Each row is decoded into `row` and placed where the orientation puts it.
+bool read_pixels(jpeg_decompress_struct& info, error_handler& handler, std::uint8_t* row, orientation o,
+                 rgba_image& upright)
 {
     if (setjmp(handler.back)) return false;
     jpeg_start_decompress(&info);
-    const std::size_t stride = std::size_t(info.output_width) * 4;
     const bool cmyk = info.out_color_space == JCS_CMYK;
     const bool inverted = info.saw_Adobe_marker;
+    const int width = int(info.output_width), height = int(info.output_height);
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels + stride * info.output_scanline;
+        const int y = int(info.output_scanline);
         jpeg_read_scanlines(&info, &row, 1);
-        if (cmyk) cmyk_to_rgba(row, int(info.output_width), inverted);
+        if (cmyk) cmyk_to_rgba(row, width, inverted);
+        place_stored_row(row, y, width, height, o, upright);
     }
     jpeg_finish_decompress(&info);
     return true;
@@ -104,9 +137,11 @@ struct decompressor {
     jpeg_decompress_struct info{};
     error_handler errors;
     progress_counter progress;
+    exif_place exif;
     decompressor()
     {
         info.err = jpeg_std_error(&errors.library);
+        info.client_data = &exif;
         errors.library.error_exit = on_error;
         errors.library.emit_message = on_message;
         progress.library.progress_monitor = on_progress;
@@ -126,9 +161,10 @@ rgba_image read_jpeg(const std::string& name, const bytes& file, const image_lim
     if (!read_header(jpeg.info, jpeg.errors, file)) cannot_decode();
     jpeg.info.progress = &jpeg.progress.library;
     check_image_size(name, jpeg.info.output_width, jpeg.info.output_height, limits);
-    rgba_image out{int(jpeg.info.output_width), int(jpeg.info.output_height), {}};
-    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * 4);
-    if (!read_pixels(jpeg.info, jpeg.errors, out.pixels.data())) cannot_decode();
+    const orientation o = jpeg.exif.data ? exif_orientation(jpeg.exif.data, jpeg.exif.size) : 1;
+    rgba_image out = upright_image(int(jpeg.info.output_width), int(jpeg.info.output_height), o);
+    std::vector<std::uint8_t> row(std::size_t(jpeg.info.output_width) * 4);
+    if (!read_pixels(jpeg.info, jpeg.errors, row.data(), o, out)) cannot_decode();
     return out;
 }
 

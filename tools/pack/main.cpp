@@ -12,6 +12,7 @@
 #include "picture_info.h"
 #include "unpacking.h"
 
+#include "native/standard_streams.h"
 #include "native/visible_text.h"
 
 #include <cerrno>
@@ -27,6 +28,7 @@ namespace {
 
 void pack_images(const pack::command& c)
 {
+    pack::refuse_input_as_output(c.output, c.images);
     std::vector<pack::frame> frames;
     const std::string note =
         pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_image& image) {
@@ -58,6 +60,12 @@ int run(const pack::command& c)
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened: a file of ours must never take the number
+    // of a closed standard stream.
+    if (!native::open_closed_standard_streams()) {
+        pack::report(std::string("cannot open /dev/null: ") + std::strerror(errno));
+        return pack::status_write_failed;
+    }
     int status = 0;
     try {
         status = run(pack::parse_command_line(std::vector<std::string>(argv + 1, argv + argc)));
@@ -66,7 +74,7 @@ int main(int argc, char** argv)
         return f.status;
     } catch (const std::bad_alloc&) {
         pack::report("out of memory");
-        return pack::status_write_failed;
+        return pack::status_out_of_memory;
     }
     if (std::fflush(stdout) != 0) {
         pack::report(std::string("standard output: ") + std::strerror(errno));

@@ -29,12 +29,13 @@ std::string list_of(const std::vector<int>& items)
     return out;
 }
 
-std::string size_line(const std::string& name, std::uint64_t size, bool size_known)
+std::string size_line(const std::string& name, std::uint64_t size, bool size_known, bool regular)
 {
     const std::string needed = std::to_string(picture_bytes) + " bytes: twelve frames of 128 x 120";
     if (!size_known)
-        return name + ": more than " + std::to_string(picture_bytes) +
-               " bytes (not a regular file; plovent reads the first " + needed + ")\n";
+        return name + ": more than " + std::to_string(picture_bytes) + " bytes (" +
+               (regular ? "the system gives no true size for it" : "not a regular file") +
+               "; plovent reads the first " + needed + ")\n";
     const std::string held = name + ": " + count_of(size, "byte", "bytes");
     if (size < picture_bytes) return held + ", too short for a picture file (" + needed + ")\n";
     if (size == picture_bytes) return held + ", a picture file (twelve frames of 128 x 120)\n";
@@ -86,19 +87,23 @@ picture_description describe_picture_file(const std::string& path)
     input_file in(path);
     bytes data;
     in.read_more(data, picture_bytes);
-    bool size_known = in.is_regular();
-    std::uint64_t size = in.is_regular() ? in.regular_size() : data.size();
-    if (!size_known) {
-        // Only the first byte past the frames is read: a device or a pipe
-        // may have no end.
+    // What was read is the truth: a file in /proc says it holds 0 bytes and
+    // gives many, and a file cut short while being read holds less than it
+    // said. Past the frames, a regular file's own size is taken when it
+    // agrees; otherwise only the first byte past them is read, since a
+    // device or a pipe may have no end.
+    std::uint64_t size = data.size();
+    bool size_known = true;
+    if (data.size() == picture_bytes) {
         bytes more;
-        if (data.size() < picture_bytes || in.read_more(more, 1) == 0) size_known = true;
+        if (in.is_regular() && in.regular_size() >= picture_bytes) size = in.regular_size();
+        else size_known = in.read_more(more, 1) == 0;
     }
     const int frames = int(std::min<std::size_t>(data.size() / frame_bytes, frame_count));
     picture_description d;
     d.whole = data.size() >= picture_bytes;
     d.text =
-        size_line(path, size, size_known) + frames_line(data, frames) + indices_line(data, frames) + format_line(data);
+        size_line(path, size, size_known, in.is_regular()) + frames_line(data, frames) + indices_line(data, frames) + format_line(data);
     return d;
 }
 

@@ -2,28 +2,14 @@
 
 #include "failure.h"
 #include "file_io.h"
+#include "folder_output.h"
 #include "messages.h"
 #include "picture.h"
 #include "png_reading.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace pack {
-
-namespace {
-
-void make_directory(const std::string& directory)
-{
-    if (::mkdir(directory.c_str(), 0777) == 0) return;
-    struct stat info {};
-    if (errno == EEXIST && ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return;
-    if (errno == EEXIST) errno = ENOTDIR;
-    fail_with_errno(status_write_failed, directory, "cannot make directory");
-}
-
-}  // namespace
 
 void unpack_picture_file(const std::string& picture_path, const std::string& directory)
 {
@@ -34,8 +20,8 @@ void unpack_picture_file(const std::string& picture_path, const std::string& dir
     if (file.size() < picture_bytes)
         throw failure(status_bad_input, picture_path + ": " + std::to_string(file.size()) +
                                             " bytes, a picture file has at least " + std::to_string(picture_bytes));
-    make_directory(directory);
     int frames_beyond_grey = 0;
+    std::vector<named_file> pngs;
     for (int k = 0; k < frame_count; ++k) {
         std::uint8_t grey[frame_bytes];
         bool beyond_grey = false;
@@ -45,11 +31,13 @@ void unpack_picture_file(const std::string& picture_path, const std::string& dir
             grey[i] = index >= grey_levels ? 255 : std::uint8_t((index * 255 + 31) / 63);
         }
         frames_beyond_grey += beyond_grey;
-        const bytes png = grey_png(frame_width, frame_height, grey);
         char name[16];
         std::snprintf(name, sizeof name, "frame%02d.png", k);
-        write_output_file(directory + "/" + name, png);
+        refuse_input_as_output(directory + "/" + name, {picture_path});
+        pngs.emplace_back(name, grey_png(frame_width, frame_height, grey));
     }
+    // All twelve or none: a full disk must not leave some of them.
+    write_files_together(directory, pngs);
     if (frames_beyond_grey)
         report(picture_path + ": " + std::to_string(frames_beyond_grey) +
                (frames_beyond_grey == 1 ? " frame holds" : " frames hold") + " indices above 63, shown as white");

@@ -5,11 +5,10 @@
 #include <stddef.h>
 
 #include "base/memory_message.h"
-#include "base/program_values.h"
-#include "base/text_stream.h"
 #include "control/program.h"
 #include "platform/dos/command_tail.h"
 #include "platform/dos/runtime_memory.h"
+#include "platform/dos_services.h"
 #include "platform/dos/startup_services.h"
 #include "platform/dos_services.h"
 #include "platform/far_memory.h"

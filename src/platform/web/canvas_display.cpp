@@ -5,7 +5,7 @@
 
 #include <emscripten.h>
 
-#include "platform/virtual_pc/frontends/screen_pixels.h"
+#include "platform/virtual_pc/machine/screen_pixels.h"
 
 namespace {
 

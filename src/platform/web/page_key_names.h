@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/virtual_pc/frontends/pc_keys.h"
+#include "platform/virtual_pc/machine/pc_keys.h"
 
 namespace virtual_pc {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/virtual_pc/program/settings.h"
 #include "program_run.h"
 #include "temp_folder.h"
 #include "test_picture.h"
@@ -67,23 +67,8 @@ TEST_F(Binary, WithoutATerminalTheConsoleIsStandardOutput)
     EXPECT_EQ(r.output, usage_lf);
 }
 
-// The settings the program reads: each variable's name stands alone as a
-// string in the one place that reads them.
-std::vector<std::string> settings_read()
-{
-    std::ifstream source(PLOVENT_SETTINGS_SOURCE);
-    std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
-    std::vector<std::string> names;
-    const std::regex variable("\"(PLOVENT_[A-Z0-9_]+)\"");
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), variable); m != std::sregex_iterator(); ++m)
-        if (std::find(names.begin(), names.end(), (*m)[1].str()) == names.end()) names.push_back((*m)[1].str());
-    return names;
-}
-
 TEST_F(Binary, HelpTellsHowToUseTheNativeProgramOnStandardOutput)
 {
-    std::vector<std::string> settings = settings_read();
-    ASSERT_GE(settings.size(), 5u);
     const std::vector<std::vector<std::string>> ways = {
         {"--help"}, {"-h"}, {"--help", picture, "a", "1"},
     };
@@ -94,8 +79,8 @@ TEST_F(Binary, HelpTellsHowToUseTheNativeProgramOnStandardOutput)
         EXPECT_EQ(r.status(), 0);
         EXPECT_EQ(r.error, "");
         EXPECT_TRUE(r.output.starts_with("Usage: plovent PICTURE [MODE [LOOPS [TEXT]]]\n")) << r.output;
-        for (const std::string& name : settings) EXPECT_NE(r.output.find(name + "="), std::string::npos) << name;
-        for (std::string fact : {"Keys:", "Escape", "Exit status:", "  3  an error", "share/plovent",
+        EXPECT_NE(r.output.find("Settings (environment variables):\n" + virtual_pc::settings_help()), std::string::npos);
+        for (std::string fact : {"Keys:", "Escape", "Exit status:", "  3  an error", "a recording that\n     failed", "share/plovent",
                                  "demo.pic", "PLOVENT.COM", "plovent-pack"})
             EXPECT_NE(r.output.find(fact), std::string::npos) << fact;
     }

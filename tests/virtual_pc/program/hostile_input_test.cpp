@@ -5,10 +5,13 @@
 // FIFO is replaced.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +157,141 @@ TEST(HostileInput, RecordingsIntoDevicesAndFifosLeaveThemWhatTheyAre)
     EXPECT_NE(r.error.find("No space left on device"), std::string::npos) << r.summary();
     EXPECT_TRUE(is_character_device(full_node));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"anim.raw", "full.gif", "null.gif", "pipe.gif"}));
+}
+
+// A recording over a file of another user's: the new file is that user's,
+// with the old mode and setgid bit; a hard link of the old file keeps the
+// old contents (the name is replaced, not written through).
+TEST(HostileInput, ARecordingOverAnotherUsersFileKeepsWhatTheFileWas)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    const std::string gif = folder.file("theirs.gif");
+    write_file(gif, "old");
+    ASSERT_EQ(::chown(gif.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(gif.c_str(), 02664), 0);
+    ASSERT_EQ(::link(gif.c_str(), folder.file("other.gif").c_str()), 0);
+    const program_result r = run_program({.arguments = {folder.file("anim.raw"), "a", "1"},
+                                          .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual",
+                                                          "PLOVENT_RECORD=" + gif}});
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    struct stat st {};
+    ASSERT_EQ(::stat(gif.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 02664u);
+    EXPECT_EQ(read_file(gif).substr(0, 6), "GIF89a");
+    EXPECT_EQ(read_file(folder.file("other.gif")), "old");
+}
+
+// An image given as the picture gets a plovent-pack command to paste: a
+// name that would run something in a shell reaches the command as itself.
+TEST(HostileInput, TheImageHintRunsNothingWhenPasted)
+{
+    temp_folder folder;
+    const std::string picture = folder.file("x$(id>pasted)`id>pasted` it's.png");
+    write_file(picture, "\x89PNG\r\n\x1A\n" + make_picture());
+    const program_result r = run_program(
+        {.arguments = {picture, "a", "1"}, .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual"}});
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    const std::string lead = "to make a picture file of it: plovent-pack ";
+    const std::size_t at = r.error.find(lead);
+    ASSERT_NE(at, std::string::npos) << r.error;
+    const std::string line = r.error.substr(at + lead.size(), r.error.find('\n', at) - at - lead.size());
+    // The pasted line's arguments, as the shell splits them.
+    const program_result shell = run_program(
+        {.binary = "/bin/sh", .arguments = {"-c", "cd " + folder.path() + " && printf '%s|' " + line}});
+    EXPECT_EQ(shell.output, picture + "|-o|picture.pic|");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("pasted")));
+}
+
+bool whole_gif(const std::string& path)
+{
+    std::string gif = read_file(path);
+    return gif.compare(0, 6, "GIF89a") == 0 && gif.back() == ';';
+}
+
+// Closed standard streams never lend their numbers to a file of ours:
+// the text meant for them would land in it.
+TEST(HostileInput, ClosedStandardStreamsNeverTakeAFile)
+{
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    // An image given as the picture: its hint goes to standard error.
+    std::string image = make_picture();
+    image.replace(0, 8, "\x89PNG\r\n\x1A\n");
+    write_file(folder.file("image.png"), image);
+    struct {
+        const char* what;
+        std::string picture;
+        std::vector<int> closed;
+    } cases[] = {
+        {"captions with standard output closed", "anim.raw", {1}},
+        {"the image hint with standard error closed", "image.png", {2}},
+        {"all three closed", "image.png", {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        std::string gif = folder.file("closed.gif");
+        program_result r =
+            run_program({.arguments = {folder.file(c.picture), "a", "1", "Hi"},
+                         .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif},
+                         .closed_streams = c.closed});
+        EXPECT_EQ(r.status(), 0) << c.what << ": " << r.summary();
+        EXPECT_TRUE(whole_gif(gif)) << c.what << ": " << read_file(gif).substr(0, 40);
+        ::unlink(gif.c_str());
+    }
+
+    std::string picture = folder.file("demo.pic");
+    program_result r =
+        run_program({.binary = pack_binary(), .arguments = {"--demo", picture}, .closed_streams = {0, 1, 2}});
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    EXPECT_EQ(read_file(picture).size(), picture_bytes);
+}
+
+// Signals nobody expects, sent to a run shown in a terminal and recorded:
+// each gives the terminal back and leaves no temporary file, then the
+// process dies of it.
+TEST(HostileInput, EverySignalThatEndsTheProcessGivesEverythingBack)
+{
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    const std::string gif = folder.file("run.gif");
+    for (int sig : {SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGTRAP, SIGSYS, SIGRTMIN}) {
+        program_result r =
+            run_program({.arguments = {folder.file("anim.raw"), "a", "5"},
+                         .environment = {"TERM=xterm-256color", "PLOVENT_TERMINAL=symbols", "PLOVENT_RECORD=" + gif},
+                         .connect = connection::terminal,
+                         .steps = {signal_when_shown(sig, std::chrono::milliseconds(100))}});
+        EXPECT_EQ(r.signal, sig) << strsignal(sig) << ": " << r.summary();
+        EXPECT_TRUE(same_settings(r.before, r.after)) << strsignal(sig);
+        EXPECT_GT(r.output.rfind("\x1b[?1049l"), r.output.rfind("\x1b[?1049h")) << strsignal(sig);
+        std::vector<std::string> names = folder.names();
+        EXPECT_TRUE(names == std::vector<std::string>{"anim.raw"} ||
+                    (names == std::vector<std::string>{"anim.raw", "run.gif"} && whole_gif(gif)))
+            << strsignal(sig) << ": " << testing::PrintToString(names);
+        ::unlink(gif.c_str());
+    }
+}
+
+// A file size limit (ulimit -f) is a write that fails: the recording or
+// the picture is reported as not written, and nothing is left of it.
+TEST(HostileInput, AFileSizeLimitIsAFailedWrite)
+{
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    program_result r = run_program(
+        {.arguments = {folder.file("anim.raw"), "a", "20"},
+         .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + folder.file("big.gif")},
+         .file_size_limit = 100 * 1024});
+    EXPECT_EQ(r.status(), 3) << r.summary();
+    EXPECT_NE(r.error.find("File too large"), std::string::npos) << r.summary();
+
+    r = run_program(
+        {.binary = pack_binary(), .arguments = {"--demo", folder.file("out.pic")}, .file_size_limit = 100 * 1024});
+    EXPECT_EQ(r.status(), 1) << r.summary();
+    EXPECT_NE(r.error.find("out.pic: cannot write: File too large"), std::string::npos) << r.summary();
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"anim.raw"});
 }
 
 }  // namespace

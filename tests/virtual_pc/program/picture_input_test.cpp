@@ -66,9 +66,9 @@ TEST(PictureInput, APictureFromAPipeInPiecesPlaysEveryFrame)
         if (feeder.joinable()) feeder.join();
         ASSERT_EQ(r.status(), 0) << r.summary();
         EXPECT_EQ(r.error, "");
-        recorder_test::gif_recording recording = recorder_test::read_gif(gif);
+        plovent_test::gif_recording recording = plovent_test::read_gif(gif);
         ASSERT_TRUE(recording.read) << recording.error;
-        EXPECT_EQ(recorder_test::panel_sequence(recording, 0),
+        EXPECT_EQ(plovent_test::panel_sequence(recording, 0),
                   (std::vector<int>{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     }
 }

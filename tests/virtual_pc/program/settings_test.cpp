@@ -1,42 +1,47 @@
-// The settings read from the environment: defaults, and each good and bad
-// value.
+// The settings read from an environment of the test's own: defaults, each
+// good and bad value, and the manual and --help listing every setting.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "platform/virtual_pc/program/settings.h"
 
 namespace {
 
-class Settings : public testing::Test {
-protected:
-    void SetUp() override { clear(); }
-    void TearDown() override { clear(); }
-    static void clear()
+// An environment of the given variables alone.
+struct environment {
+    std::map<std::string, std::string> variables;
+    virtual_pc::environment_lookup lookup() const
     {
-        for (const char* v : {"PLOVENT_DISPLAY", "PLOVENT_RECORD", "PLOVENT_CLOCK", "PLOVENT_MEMORY", "PLOVENT_TERMINAL",
-                              "PLOVENT_RECORD_SIZE", "PLOVENT_WINDOW", "PLOVENT_STDOUT"})
-            unsetenv(v);
+        return [this](const char* name) -> std::optional<std::string_view> {
+            auto it = variables.find(name);
+            if (it == variables.end() || it->second.empty()) return std::nullopt;
+            return std::string_view(it->second);
+        };
     }
+    virtual_pc::settings read(std::string& error) const { return virtual_pc::read_settings(lookup(), error); }
 };
 
-TEST_F(Settings, DefaultsWhenNothingIsSet)
+TEST(Settings, DefaultsWhenNothingIsSet)
 {
     std::string error;
-    virtual_pc::settings s = virtual_pc::read_settings(error);
+    virtual_pc::settings s = environment{}.read(error);
     EXPECT_EQ(error, "");
     EXPECT_FALSE(s.display.has_value());
     EXPECT_EQ(s.clock, virtual_pc::clock_kind::real);
     EXPECT_EQ(s.memory_kib, 640u);
     EXPECT_EQ(s.record_path, "");
     EXPECT_EQ(s.record_size, virtual_pc::video_memory_size);
-    EXPECT_EQ(s.window.size, (virtual_pc::pixel_size{0, 0}));
-    EXPECT_FALSE(s.window.fullscreen);
+    EXPECT_EQ(s.window.request.size, (virtual_pc::pixel_size{0, 0}));
+    EXPECT_FALSE(s.window.request.fullscreen);
     EXPECT_FALSE(s.stdout_is_console);
+    EXPECT_FALSE(s.terminal.forced.has_value());
 }
 
-TEST_F(Settings, GoodAndBadValues)
+TEST(Settings, GoodAndBadValues)
 {
     struct setting_case {
         const char* name;
@@ -73,34 +78,62 @@ TEST_F(Settings, GoodAndBadValues)
     };
     for (const setting_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << "=" << c.value);
-        clear();
-        setenv(c.name, c.value, 1);
         std::string error;
-        virtual_pc::settings s = virtual_pc::read_settings(error);
+        environment{{{c.name, c.value}}}.read(error);
         EXPECT_EQ(error.empty(), c.good) << error;
         if (!c.good) EXPECT_NE(error.find(c.name), std::string::npos) << "the error names the variable";
     }
-    clear();
-    setenv("PLOVENT_MEMORY", "200", 1);
-    setenv("PLOVENT_CLOCK", "virtual", 1);
-    setenv("PLOVENT_DISPLAY", "none", 1);
     std::string error;
-    virtual_pc::settings s = virtual_pc::read_settings(error);
+    virtual_pc::settings s =
+        environment{{{"PLOVENT_MEMORY", "200"}, {"PLOVENT_CLOCK", "virtual"}, {"PLOVENT_DISPLAY", "none"}}}.read(error);
     EXPECT_EQ(s.memory_kib, 200u);
     EXPECT_EQ(s.clock, virtual_pc::clock_kind::virtual_ticks);
     EXPECT_EQ(s.display, virtual_pc::display_kind::none);
 
-    clear();
-    setenv("PLOVENT_RECORD_SIZE", "1600x1200", 1);
-    setenv("PLOVENT_WINDOW", "1024x700", 1);
-    setenv("PLOVENT_STDOUT", "console", 1);
-    s = virtual_pc::read_settings(error);
+    environment several{{{"PLOVENT_RECORD_SIZE", "1600x1200"}, {"PLOVENT_WINDOW", "1024x700"},
+                         {"PLOVENT_STDOUT", "console"}, {"PLOVENT_TERMINAL", "kitty"}}};
+    s = several.read(error);
     EXPECT_EQ(s.record_size, (virtual_pc::pixel_size{1600, 1200}));
-    EXPECT_EQ(s.window.size, (virtual_pc::pixel_size{1024, 700}));
+    EXPECT_EQ(s.window.request.size, (virtual_pc::pixel_size{1024, 700}));
     EXPECT_TRUE(s.stdout_is_console);
-    setenv("PLOVENT_WINDOW", "fullscreen", 1);
-    s = virtual_pc::read_settings(error);
-    EXPECT_TRUE(s.window.fullscreen);
+    EXPECT_EQ(s.terminal.forced, virtual_pc::terminal_pixels::kitty);
+    several.variables["PLOVENT_WINDOW"] = "fullscreen";
+    s = several.read(error);
+    EXPECT_TRUE(s.window.request.fullscreen);
+}
+
+// The terminal's and the window's environment reach their front ends.
+TEST(Settings, TheEnvironmentOfTheTerminalAndTheWindow)
+{
+    std::string error;
+    virtual_pc::settings s = environment{{{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"TMUX", "/tmp/t,1,0"},
+                                          {"KITTY_WINDOW_ID", "3"}, {"DISPLAY", ":9"}, {"HOME", "/root"}}}
+                                 .read(error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(s.terminal.environment.term, "xterm-256color");
+    EXPECT_EQ(s.terminal.environment.colorterm, "truecolor");
+    EXPECT_TRUE(s.terminal.environment.in_tmux);
+    EXPECT_FALSE(s.terminal.environment.in_screen);
+    EXPECT_EQ(s.terminal.environment.identity,
+              (std::vector<std::string>{"TERM=xterm-256color", "COLORTERM=truecolor", "KITTY_WINDOW_ID=3", "TMUX=/tmp/t,1,0"}));
+    EXPECT_TRUE(s.window.system.has_display);
+    EXPECT_FALSE(s.window.system.driver_chosen);
+}
+
+// The manual and --help list every setting of the table, with its values.
+TEST(Settings, TheManualAndTheHelpListEverySetting)
+{
+    std::ifstream file(PLOVENT_MAN_PAGE);
+    std::stringstream manual;
+    manual << file.rdbuf();
+    ASSERT_FALSE(manual.str().empty()) << PLOVENT_MAN_PAGE;
+    std::string help = virtual_pc::settings_help();
+    ASSERT_GE(virtual_pc::settings_table().size(), 8u);
+    for (const virtual_pc::setting& row : virtual_pc::settings_table()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NE(manual.str().find(row.name), std::string::npos) << "the manual names it";
+        EXPECT_NE(help.find(std::string(row.name) + "=" + row.values + "\n"), std::string::npos);
+    }
 }
 
 }  // namespace

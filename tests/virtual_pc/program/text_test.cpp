@@ -19,7 +19,7 @@ using namespace plovent_test;
 
 // Text row 18 of the shown picture holds exactly `cells` from `column` on:
 // white ink where the font has it, black elsewhere.
-void expect_row_18(const recorder_test::rgb_screen& shown, const std::string& cells, int column)
+void expect_row_18(const plovent_test::rgb_screen& shown, const std::string& cells, int column)
 {
     for (int col = 0; col < 40; ++col) {
         int i = col - column;
@@ -56,7 +56,7 @@ TEST(ScreenText, UTF8TextIsShownAsItsCharactersCentredForTheCellsItTakes)
                          .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif},
                          .connect = connection::terminal});
         ASSERT_EQ(r.status(), 0) << r.summary();
-        recorder_test::gif_recording recording = recorder_test::read_gif(gif);
+        plovent_test::gif_recording recording = plovent_test::read_gif(gif);
         ASSERT_TRUE(recording.read) << recording.error;
         ASSERT_FALSE(recording.frames.empty());
         expect_row_18(recording.frames.back().shown, c.cells, (38 - (int)c.cells.size()) / 2);

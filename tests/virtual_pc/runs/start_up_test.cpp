@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "native/shell_words.h"
 
 namespace {
 
@@ -242,7 +243,8 @@ TEST(PictureFile, AnImageStillPlaysWithOneNoteOnStandardError)
         std::string note = "plovent: \"" + r.picture_path + "\" looks like a " + c.format +
                            " image, not a picture file of raw frames; its bytes are taken as frames.\n";
         EXPECT_EQ(r.stderr_file.substr(0, note.size()), note);
-        EXPECT_NE(r.stderr_file.find("plovent-pack \"" + r.picture_path + "\" -o picture.pic\n"), std::string::npos);
+        EXPECT_NE(r.stderr_file.find("plovent-pack " + native::shell_word(r.picture_path) + " -o picture.pic\n"),
+                  std::string::npos);
         EXPECT_EQ(r.stderr_file.find("looks like", note.size()), std::string::npos) << "said once";
         EXPECT_EQ(r.standard_error, "") << "the note is the machine's, not the program's";
     }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/virtual_pc/text/cp437.h"
+#include "native/cp437.h"
 
 namespace virtual_pc {
 namespace {

@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/virtual_pc/frontends/terminal/terminal_options.h"
+#include "platform/virtual_pc/frontends/window/window_options.h"
 #include "platform/virtual_pc/machine/display.h"
-#include "platform/virtual_pc/program/settings.h"
 
 namespace virtual_pc {
 
@@ -15,13 +16,13 @@ struct front_end {
 
 // The terminal on console_fd (the controlling terminal) as screen and
 // keyboard. On failure, empty pointers and a reason in error.
-front_end make_terminal_front_end(int console_fd, const settings& config, std::string& error);
+front_end make_terminal_front_end(int console_fd, const terminal_options& options, std::string& error);
 
 // Keys from a terminal alone, for when the screen is not shown there.
 std::unique_ptr<key_source> make_terminal_keys(int tty_fd, std::string& error);
 
 // A window (SDL2). Where the build has no SDL2, empty pointers and error
 // says the window is not available.
-front_end make_window_front_end(const settings& config, std::string& error);
+front_end make_window_front_end(const window_options& options, std::string& error);
 
 }  // namespace virtual_pc

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/virtual_pc/machine/display.h"
-#include "platform/virtual_pc/program/settings.h"
+#include "platform/virtual_pc/services/bios_clock.h"
 
 namespace virtual_pc {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_pc/text/cp437.h"
+#include "native/cp437.h"
 
 namespace virtual_pc {
 

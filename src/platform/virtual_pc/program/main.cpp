@@ -1,6 +1,8 @@
 // The native plovent: the program on a virtual PC of our own, shown in the
 // terminal or a window, optionally recorded.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string>
@@ -9,10 +11,13 @@
 #include <vector>
 
 #include "control/program.h"
+#include "native/same_file.h"
+#include "native/standard_streams.h"
 #include "native/visible_text.h"
 #include "platform/virtual_pc/frontends/frontends.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/stream_keys.h"
+#include "platform/dos_services.h"
 #include "platform/virtual_pc/program/dos_arguments.h"
 #include "platform/virtual_pc/program/native_options.h"
 #include "platform/virtual_pc/program/settings.h"
@@ -20,7 +25,6 @@
 
 namespace {
 
-constexpr int exit_error = 3;  // what the program itself ends with on an error
 
 [[noreturn]] void refuse(const std::string& why)
 {
@@ -40,13 +44,6 @@ bool is_the_terminal(int fd, int tty_fd)
     return session != -1 && session == ::getsid(0);
 }
 
-// Both paths exist and are one file (through links too).
-bool same_file(const std::string& a, const std::string& b)
-{
-    struct stat sa, sb;
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // path names the file or pipe standard input is open on.
 bool is_standard_input(const std::string& path)
 {
@@ -59,10 +56,14 @@ bool is_standard_input(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened: a file of ours must never take the number
+    // of a closed standard stream.
+    if (!native::open_closed_standard_streams())
+        refuse(std::string("cannot open /dev/null: ") + std::strerror(errno));
     if (std::optional<int> status = virtual_pc::answer_native_option(argc, argv)) return *status;
 
     std::string error;
-    virtual_pc::settings config = virtual_pc::read_settings(error);
+    virtual_pc::settings config = virtual_pc::read_settings(virtual_pc::process_environment(), error);
     if (!error.empty()) refuse(error);
 
     int tty_fd = open_controlling_terminal();
@@ -87,14 +88,14 @@ int main(int argc, char** argv)
         if (!have_terminal) {
             if (display_asked) refuse("PLOVENT_DISPLAY=terminal needs a terminal, and there is none");
         } else {
-            front = virtual_pc::make_terminal_front_end(tty_fd, config, error);
+            front = virtual_pc::make_terminal_front_end(tty_fd, config.terminal, error);
             if (!front.screen && display_asked) refuse(error);
             // Unasked, a terminal that cannot show the screen still runs the
             // program; it is just not shown.
             if (!front.screen) shown = virtual_pc::display_kind::none;
         }
     } else if (shown == virtual_pc::display_kind::window) {
-        front = virtual_pc::make_window_front_end(config, error);
+        front = virtual_pc::make_window_front_end(config.window, error);
         if (!front.screen) refuse(error);
     }
 
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
     if (!config.record_path.empty()) {
         // The recording replaces its file at the end: never let that be the
         // animation being played.
-        if (argc > 1 && same_file(config.record_path, argv[1]))
+        if (argc > 1 && native::same_file(config.record_path, argv[1]))
             refuse("PLOVENT_RECORD names the picture file " + std::string(argv[1]) + "; record into another file");
         recorder = virtual_pc::make_gif_recorder(config.record_path, config.record_size, error);
         if (!recorder) refuse(error);

@@ -6,11 +6,12 @@
 #include <string_view>
 
 #include "native/project.h"
+#include "platform/dos_services.h"
+#include "platform/virtual_pc/program/settings.h"
 
 namespace virtual_pc {
 namespace {
 
-constexpr int exit_error = 3;  // as the program's own errors end
 
 constexpr std::string_view help_text =
     "Usage: plovent PICTURE [MODE [LOOPS [TEXT]]]\n"
@@ -39,28 +40,10 @@ constexpr std::string_view help_text =
     "  1  a key other than Escape, or Ctrl-C or Ctrl-Break\n"
     "  2  Escape\n"
     "  3  an error: too little memory, the usage shown, a picture file that\n"
-    "     cannot be opened or is too short, a bad setting\n"
+    "     cannot be opened or is too short, a bad setting, a recording that\n"
+    "     failed\n"
     "\n"
-    "Settings (environment variables):\n"
-    "  PLOVENT_DISPLAY=terminal|window|none\n"
-    "      where the screen is shown; the terminal when there is one, else none\n"
-    "  PLOVENT_TERMINAL=auto|kitty|iterm|sixels|symbols\n"
-    "      how the terminal draws the screen; auto asks the terminal database\n"
-    "  PLOVENT_RECORD=FILE.gif\n"
-    "      records every screen shown, with its timing, into FILE.gif\n"
-    "  PLOVENT_RECORD_SIZE=320x200|WxH\n"
-    "      the recording's size: 320x200 is video memory exactly (the default);\n"
-    "      a 4:3 size up to 1600x1200, such as 640x480, looks like the screen\n"
-    "  PLOVENT_WINDOW=WxH|fullscreen\n"
-    "      the window's size; by default the largest 4:3 size the display holds\n"
-    "  PLOVENT_STDOUT=auto|console\n"
-    "      console: standard output is the console even when redirected, so the\n"
-    "      captions are drawn on the screen (auto: only when it is the terminal)\n"
-    "  PLOVENT_CLOCK=real|virtual\n"
-    "      virtual lets no time pass while the program waits\n"
-    "  PLOVENT_MEMORY=KiB\n"
-    "      the PC's conventional memory, 0 to 640 (the default)\n"
-    "\n";
+    "Settings (environment variables):\n";
 
 constexpr std::string_view help_end =
     "\n"
@@ -108,7 +91,7 @@ std::optional<int> answer_native_option(int argc, char** argv)
     if (argc < 2) return std::nullopt;
     std::string_view option = argv[1];
     if (option == "--help" || option == "-h")
-        return print(std::string(help_text) + files_text() + std::string(help_end));
+        return print(std::string(help_text) + settings_help() + "\n" + files_text() + std::string(help_end));
     if (option == "--version") return print(std::string("plovent ") + native::version + "\n");
     return std::nullopt;
 }

@@ -1,67 +1,57 @@
-// Every environment setting of the native build, read in one place.
+// Every environment setting of the native build, read in one place. One
+// table, settings_table(), gives each setting's name, values, default and
+// help, and reads it: the reader, the Settings part of --help and the
+// check that the manual lists every setting all come from it.
 #pragma once
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "platform/virtual_pc/frontends/terminal/terminal_options.h"
+#include "platform/virtual_pc/frontends/window/window_options.h"
+#include "platform/virtual_pc/machine/rectangle.h"
+#include "platform/virtual_pc/services/bios_clock.h"
 
 namespace virtual_pc {
 
 enum class display_kind { terminal, window, none };
-enum class clock_kind { real, virtual_ticks };
-
-// A size in pixels.
-struct pixel_size {
-    int width = 0, height = 0;
-    friend bool operator==(const pixel_size&, const pixel_size&) = default;
-};
-
-// The exact 320 x 200 of video memory, one pixel for each byte.
-inline constexpr pixel_size video_memory_size{320, 200};
-// The largest recording: 1600 x 1200, each pixel exactly 5 x 6. Larger
-// shows nothing more and only makes the file bigger.
-inline constexpr int max_record_width = 1600;
-// The largest window side asked for (SDL's and X's limits are near it).
-inline constexpr int max_window_side = 16384;
-
-// The window: a given size, the whole screen, or (neither) the largest
-// 4:3 size that fits the display.
-struct window_request {
-    pixel_size size;  // 0 x 0: fit the display
-    bool fullscreen = false;
-};
-
-// What the environment says about the terminal the program runs in.
-struct terminal_environment {
-    std::string term;        // TERM
-    std::string colorterm;   // COLORTERM
-    bool in_tmux = false;    // TMUX is set
-    bool in_screen = false;  // STY is set (GNU screen)
-    // NAME=value of every variable that tells terminals apart (TERM,
-    // TERM_PROGRAM, KITTY_WINDOW_ID, ...), for chafa's terminal database.
-    std::vector<std::string> identity;
-};
-
-// What the environment says about the windowing system.
-struct window_system {
-    bool has_display = false;    // DISPLAY or WAYLAND_DISPLAY is set
-    bool driver_chosen = false;  // SDL_VIDEODRIVER is set
-};
 
 struct settings {
-    std::optional<display_kind> display;  // PLOVENT_DISPLAY; unset: terminal when the console is a terminal, else none
-    std::string record_path;              // PLOVENT_RECORD: a .gif to record every presented screen into
-    pixel_size record_size = video_memory_size;  // PLOVENT_RECORD_SIZE: WxH, 320x200 or a 4:3 size
-    window_request window;                // PLOVENT_WINDOW: WxH or fullscreen; unset: fit the display
-    bool stdout_is_console = false;       // PLOVENT_STDOUT=console: standard output draws on the screen
-    clock_kind clock = clock_kind::real;  // PLOVENT_CLOCK: real or virtual
-    unsigned memory_kib = 640;            // PLOVENT_MEMORY: conventional memory in KiB
-    std::string terminal_pixels;          // PLOVENT_TERMINAL: chafa output mode override (kitty, iterm, sixels, symbols, ...)
-    terminal_environment terminal;        // TERM, COLORTERM, TMUX, ...
-    window_system windowing;              // DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
+    std::optional<display_kind> display;         // unset: terminal when the console is a terminal, else none
+    std::string record_path;                     // a .gif to record every presented screen into
+    pixel_size record_size = video_memory_size;  // 320x200 or a 4:3 size
+    bool stdout_is_console = false;              // standard output draws on the screen
+    clock_kind clock = clock_kind::real;
+    unsigned memory_kib = 640;                   // conventional memory
+    terminal_options terminal;                   // the output asked for, TERM, COLORTERM, TMUX, ...
+    window_options window;                       // the size asked for, DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
 };
+
+// An environment variable's value; none when it is unset or empty.
+using environment_lookup = std::function<std::optional<std::string_view>(const char* name)>;
+// The process's own environment.
+environment_lookup process_environment();
+
+struct setting {
+    const char* name;          // PLOVENT_...
+    const char* values;        // as --help shows them, such as "real|virtual"
+    const char* default_text;  // what holds when it is not set
+    const char* help;          // one line: what it does
+    // Reads a value that is set; false, with a line saying what is wrong in
+    // error, for a value that makes no sense.
+    bool (*read)(std::string_view value, settings& out, std::string& error);
+};
+
+std::span<const setting> settings_table();
 
 // Reads the environment. A value that makes no sense gives an error text
 // (for a clear message and exit status 3 before anything is changed).
-settings read_settings(std::string& error);
+settings read_settings(const environment_lookup& environment, std::string& error);
+
+// The settings as --help lists them: each name and values, then its help
+// and its default.
+std::string settings_help();
 
 }  // namespace virtual_pc

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/virtual_pc/machine/display.h"
-#include "platform/virtual_pc/program/settings.h"
+#include "platform/virtual_pc/machine/rectangle.h"
 
 namespace virtual_pc {
 

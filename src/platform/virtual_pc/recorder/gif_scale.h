@@ -6,11 +6,14 @@
 #pragma once
 #include <vector>
 
-#include "platform/virtual_pc/program/settings.h"
-#include "platform/virtual_pc/machine/rectangle.h"
 #include "platform/virtual_pc/machine/display.h"
+#include "platform/virtual_pc/machine/rectangle.h"
 
 namespace virtual_pc {
+
+// The largest recording: 1600 x 1200, each pixel exactly 5 x 6. Larger
+// shows nothing more and only makes the file bigger.
+inline constexpr int max_record_width = 1600;
 
 class gif_scale {
 public:

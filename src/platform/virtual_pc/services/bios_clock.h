@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/virtual_pc/program/settings.h"
-
 namespace virtual_pc {
+
+// The real clock follows the host's steady clock; the virtual one jumps to
+// the next tick whenever the program would wait (PLOVENT_CLOCK=virtual).
+enum class clock_kind { real, virtual_ticks };
 
 // The PC's timer runs at 1,193,180 Hz and the BIOS counts one tick every
 // 65,536 of its cycles: about 18.2065 ticks a second.

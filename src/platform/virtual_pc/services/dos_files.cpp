@@ -12,6 +12,7 @@
 #include "platform/virtual_pc/machine/presenter.h"
 #include "platform/virtual_pc/services/dos_streams.h"
 #include "native/image_signature.h"
+#include "native/shell_words.h"
 
 namespace virtual_pc {
 namespace {
@@ -40,9 +41,12 @@ void note_image_read_as_frames(int16_t handle, std::span<const unsigned char> fi
     unread_name[handle].clear();
     std::string_view format = native::image_format_of(first_bytes);
     if (format.empty()) return;
+    // The command is meant to be pasted: the name goes in as one shell word,
+    // and one that begins with a dash as a path, not an option.
+    const std::string argument = native::shell_word(name.starts_with('-') ? "./" + name : name);
     write_machine_note("plovent: \"" + name + "\" looks like a " + std::string(format) +
                        " image, not a picture file of raw frames; its bytes are taken as frames.\r\n"
-                       "plovent: to make a picture file of it: plovent-pack \"" + name + "\" -o picture.pic\r\n");
+                       "plovent: to make a picture file of it: plovent-pack " + argument + " -o picture.pic\r\n");
 }
 
 }  // namespace

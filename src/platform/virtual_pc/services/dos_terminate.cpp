@@ -1,7 +1,6 @@
 // 4Ch terminate with return code.
 #include <cstdlib>
 
-#include "base/program_values.h"
 #include "platform/dos_services.h"
 #include "platform/virtual_pc/machine/console.h"
 #include "platform/virtual_pc/machine/machine.h"

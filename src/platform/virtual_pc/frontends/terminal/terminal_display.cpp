@@ -1,0 +1,354 @@
+#include "platform/virtual_pc/frontends/terminal/terminal_display.h"
+
+#include <chafa.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
+
+#include "native/signals.h"
+#include "platform/virtual_pc/frontends/terminal/terminal_io.h"
+#include "platform/virtual_pc/frontends/terminal/terminal_session.h"
+
+namespace virtual_pc {
+
+namespace {
+
+// SIGWINCH only sets this; the next present or key poll redraws.
+volatile sig_atomic_t resized = 0;
+void on_resize(int) { resized = 1; }
+
+constexpr std::string_view begin_update = "\x1b[?2026h";
+constexpr std::string_view end_update = "\x1b[?2026l";
+constexpr std::string_view clear_screen = "\x1b[0m\x1b[2J";
+constexpr std::string_view kitty_start = "\x1b_G";
+// XTSMGRAPHICS: 256 sixel colour registers, and back to the terminal's own
+// count.
+constexpr std::string_view raise_registers = "\x1b[?1;3;256S";
+constexpr std::string_view restore_registers = "\x1b[?1;2S";
+
+term_info_handle fallback_sequences()
+{
+    return term_info_handle(chafa_term_db_get_fallback_info(chafa_term_db_get_default()), chafa_term_info_unref);
+}
+
+}  // namespace
+
+terminal_display::terminal_display(int fd, terminal_choice choice, std::shared_ptr<terminal_key_reader> keys,
+                                   term_info_handle sequences, std::function<terminal_choice()> choose,
+                                   std::function<terminal_choice()> choose_again)
+    : fd_(fd), choice_(choice), keys_(std::move(keys)), sequences_(sequences ? std::move(sequences) : fallback_sequences()),
+      choose_(std::move(choose)), choose_again_(std::move(choose_again))
+{
+    native::set_signal_handler(SIGWINCH, on_resize);
+}
+
+terminal_display::~terminal_display()
+{
+    stop_presenter();
+    shut_down();
+}
+
+terminal_size terminal_display::query_size() const
+{
+    winsize ws{};
+    terminal_size s;
+    if (::ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        s.columns = ws.ws_col;
+        s.rows = ws.ws_row;
+        s.pixel_width = ws.ws_xpixel;
+        s.pixel_height = ws.ws_ypixel;
+    }
+    return s;
+}
+
+void terminal_display::enter_graphics()
+{
+    if (graphics_) return;
+    if (!terminal_session::claim(fd_, terminal_session::use::screen)) return;
+    graphics_ = true;
+    if (choose_) {
+        choice_ = choose_();
+        choose_ = nullptr;  // decided once for the run
+    }
+    if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels) write_terminal(fd_, raise_registers);
+    resized = 0;
+    size_ = query_size();
+    renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
+    cache_.clear();
+    clear_first_ = false;  // entering the alternate screen cleared it
+    for (int part = 0; part < picture_parts; ++part) {
+        on_screen_[part] = 0;
+        shown_pieces_[part].clear();
+        kitty_image_[part] = 0;
+    }
+    kitty_stored_.clear();
+    if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
+    if (!last_) last_ = std::make_unique<screen_copy>();
+    if (!newest_) newest_ = std::make_unique<screen_copy>();
+    has_newest_ = has_last_ = redraw_ = stop_ = busy_ = held_ = false;
+    next_choice_.reset();
+    stopping_ = false;
+
+    // The thread takes no signal: they stay with the program's thread,
+    // whose handlers expect to run there.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    presenter_ = std::thread([this] { run_presenter(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void terminal_display::stop_presenter()
+{
+    if (!presenter_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    presenter_.join();
+}
+
+void terminal_display::leave_graphics()
+{
+    if (!graphics_) return;
+    stop_presenter();
+    bool gone = keys_ && keys_->gone();
+    if (!kitty_stored_.empty() && !gone) write_terminal(fd_, "\x1b_Ga=d,d=A,q=2\x1b\\");  // free what the terminal stored for us
+    if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels && !gone) {
+        // Its answer is awaited, so that it is not left for the shell.
+        write_terminal(fd_, restore_registers);
+        if (keys_) {
+            keys_->ask(terminal_queries(false));
+            keys_->finish_query();
+        }
+    }
+    kitty_stored_.clear();
+    graphics_ = false;
+    terminal_session::release();
+    renderer_.reset();
+    cache_.clear();
+    has_last_ = false;
+}
+
+void terminal_display::shut_down()
+{
+    // Every way out comes here on the program's own path (a fault's hasty
+    // path gives the terminal back in terminal_session alone): the
+    // presenter writes nothing more and finishes what it is writing before
+    // the terminal is given back, so no picture lands on the shell's screen.
+    stopping_ = true;
+    stop_presenter();
+    if (keys_) keys_->discard_answers();
+    graphics_ = false;
+    terminal_session::release();
+}
+
+void terminal_display::present(const screen_view& screen)
+{
+    if (!graphics_) return;
+    {
+        std::lock_guard lock(mutex_);
+        newest_->assign(screen);
+        has_newest_ = true;
+        if (resized) redraw_ = true;
+    }
+    wake_.notify_one();
+}
+
+void terminal_display::redraw_whole_screen()
+{
+    resized = 1;  // the size may have changed meanwhile too
+    redraw_if_resized();
+}
+
+void terminal_display::redraw_if_resized()
+{
+    if (!resized || !graphics_) return;
+    {
+        std::lock_guard lock(mutex_);
+        redraw_ = true;
+    }
+    wake_.notify_one();
+}
+
+void terminal_display::rechoose()
+{
+    if (!graphics_ || !choose_again_) return;
+    terminal_choice c = choose_again_();
+    {
+        std::lock_guard lock(mutex_);
+        next_choice_ = c;
+    }
+    wake_.notify_one();
+}
+
+void terminal_display::hold_presenter(bool hold)
+{
+    std::unique_lock lock(mutex_);
+    held_ = hold;
+    if (hold) shown_.wait(lock, [this] { return !busy_; });
+    else wake_.notify_all();
+}
+
+void terminal_display::wait_until_shown()
+{
+    std::unique_lock lock(mutex_);
+    shown_.wait(lock, [this] { return !presenter_.joinable() || stop_ || (!has_newest_ && !redraw_ && !busy_); });
+}
+
+void terminal_display::run_presenter()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || (!held_ && (has_newest_ || redraw_ || next_choice_)); });
+        if (stop_) break;
+        std::optional<terminal_choice> next = next_choice_;
+        next_choice_.reset();
+        bool redraw = redraw_;
+        redraw_ = false;
+        if (has_newest_) {
+            std::swap(newest_, last_);  // the newest screen; older ones were never shown
+            has_newest_ = false;
+            has_last_ = true;
+        }
+        busy_ = true;
+        lock.unlock();
+        if (next && (next->pixels != choice_.pixels || next->colours != choice_.colours ||
+                     next->sixel_registers != choice_.sixel_registers || next->passthrough != choice_.passthrough)) {
+            if (choice_.pixels == terminal_pixels::kitty) {
+                frame_.clear();
+                forget_kitty_images();
+                send(frame_);
+            }
+            choice_ = *next;
+            if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels) write_terminal(fd_, raise_registers);
+            renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
+            cache_.clear();
+            clear_first_ = true;
+        }
+        if (redraw && resized) {
+            resized = 0;
+            terminal_size now = query_size();
+            if (!(now == size_)) {
+                size_ = now;
+                renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
+                cache_.clear();
+            }
+            clear_first_ = true;
+        }
+        if (has_last_) show(last_->view());
+        lock.lock();
+        busy_ = false;
+        shown_.notify_all();
+    }
+    busy_ = false;
+    shown_.notify_all();
+}
+
+void terminal_display::show(const screen_view& screen)
+{
+    if (keys_ && keys_->gone()) return;
+    frame_.clear();
+    frame_ += begin_update;
+    if (clear_first_) {
+        frame_ += clear_screen;
+        if (choice_.pixels == terminal_pixels::kitty) forget_kitty_images();  // sizes may have changed
+    }
+    if (choice_.pixels == terminal_pixels::symbols) frame_ += "\x1b[H";
+    bool converted = false, changed = false;
+    for (int part = 0; part < picture_parts; ++part) {
+        std::uint64_t key = columns_fingerprint(screen, part * part_screen_width, (part + 1) * part_screen_width);
+        if (!clear_first_ && on_screen_[part] == key) continue;
+        const rendered_part* picture = cache_.find(key);
+        if (!picture) {
+            if (!converted && renderer_->needs_rgba()) screen_to_rgba(screen, *pixels_);
+            converted = true;
+            picture = &cache_.put(key, renderer_->render(part, screen, *pixels_));
+            ++renders_;
+        }
+        append_part(part, key, *picture);
+        on_screen_[part] = key;
+        changed = true;
+    }
+    clear_first_ = false;
+    if (!changed) return;
+    frame_ += end_update;
+    send(frame_);
+}
+
+void terminal_display::append_kitty(std::string_view sequence, const std::string& outer_move)
+{
+    if (choice_.passthrough) frame_ += passed_through(outer_move + std::string(sequence));
+    else frame_ += sequence;
+}
+
+void terminal_display::append_part(int part, std::uint64_t key, const rendered_part& picture)
+{
+    std::vector<std::uint64_t>& shown = shown_pieces_[part];
+    if (clear_first_ || shown.size() != picture.piece_ends.size()) shown.assign(picture.piece_ends.size(), 0);
+    if (choice_.pixels != terminal_pixels::kitty) {
+        // Pieces already on the screen as they are (rows of the captions,
+        // black rows) are not sent again.
+        for (std::size_t i = 0; i < picture.piece_ends.size(); ++i) {
+            std::string_view piece = picture.piece(i);
+            std::uint64_t h = std::hash<std::string_view>{}(piece);
+            if (shown[i] == h && picture.piece_ends.size() > 1) continue;
+            frame_ += piece;
+            shown[i] = h;
+        }
+        return;
+    }
+    // kitty keeps the images it was sent: each distinct half is sent once,
+    // under an id of its own, and shown again later by that id alone (a
+    // few dozen bytes instead of the image). The half's previous placement
+    // is taken away first; its image stays stored. q=2: no replies.
+    std::string_view p = picture.bytes;
+    std::size_t at = p.find(kitty_start);
+    if (kitty_image_[part] != 0) append_kitty("\x1b_Ga=d,d=i,i=" + std::to_string(kitty_image_[part]) + ",q=2\x1b\\");
+    kitty_image_[part] = 0;
+    if (at == std::string_view::npos) {
+        frame_ += p;  // no image: black cells
+        return;
+    }
+    if (kitty_stored_.size() >= kitty_stored_max) forget_kitty_images();
+    auto [stored, is_new] = kitty_stored_.try_emplace(key, next_kitty_image_);
+    if (is_new) ++next_kitty_image_;
+    int id = stored->second;
+    kitty_image_[part] = id;
+    frame_ += p.substr(0, at);  // the cursor move that starts the rendering
+    if (is_new) {
+        std::string image(p.substr(at, kitty_start.size()));
+        image += "i=" + std::to_string(id) + ",q=2,";
+        image += p.substr(at + kitty_start.size());
+        append_kitty(image, picture.outer_move);
+    } else {
+        // A placement at the same size in cells.
+        append_kitty("\x1b_Ga=p,i=" + std::to_string(id) + ",c=" +
+                         std::to_string(renderer_->layout().cells.width / picture_parts) +
+                         ",r=" + std::to_string(renderer_->layout().cells.height) + ",q=2\x1b\\",
+                     picture.outer_move);
+    }
+}
+
+void terminal_display::forget_kitty_images()
+{
+    if (!kitty_stored_.empty()) append_kitty("\x1b_Ga=d,d=A,q=2\x1b\\");
+    kitty_stored_.clear();
+    for (int& image : kitty_image_) image = 0;
+    // What was on the screen went with the images: send every half again.
+    for (std::uint64_t& key : on_screen_) key = 0;
+}
+
+void terminal_display::send(std::string_view bytes)
+{
+    if (stopping_) return;
+    if (write_terminal(fd_, bytes) == io_result::gone) {
+        // The terminal is gone: the key poll raises the break to end the run.
+        if (keys_) keys_->mark_gone();
+    }
+}
+
+}  // namespace virtual_pc

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/virtual_pc/frontends/terminal/encoders/sixel_image.h"
+
+namespace virtual_pc {
+namespace {
+
+// A small sixel reader: the image's pixels as register numbers (-1 where
+// nothing was drawn) and the registers' colours, as a terminal keeps them.
+struct decoded {
+    int width = 0, height = 0;
+    std::vector<int> pixels;
+    std::map<int, std::array<int, 3>> registers;
+};
+
+decoded decode(const std::string& s)
+{
+    decoded d;
+    EXPECT_EQ(s.substr(0, 3), "\x1bP0") << "a DCS";
+    EXPECT_EQ(s.substr(s.size() - 2), "\x1b\\") << "ended by ST";
+    std::size_t i = s.find('q') + 1;
+    auto number = [&] {
+        int n = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') n = n * 10 + (s[i++] - '0');
+        return n;
+    };
+    EXPECT_EQ(s[i], '"');
+    ++i;
+    number(), ++i, number(), ++i;  // aspect 1:1
+    d.width = number(), ++i;
+    d.height = number();
+    d.pixels.assign(static_cast<std::size_t>(d.width * d.height), -1);
+    int x = 0, band = 0, colour = 0;
+    while (i < s.size() - 2) {
+        char c = s[i];
+        if (c == '#') {
+            ++i;
+            colour = number();
+            if (s[i] == ';') {
+                ++i, number(), ++i;  // 2: RGB
+                int r = number();
+                ++i;
+                int g = number();
+                ++i;
+                d.registers[colour] = {r, g, number()};
+            }
+        } else if (c == '$') {
+            x = 0, ++i;
+        } else if (c == '-') {
+            x = 0, ++band, ++i;
+        } else {
+            int count = 1;
+            if (c == '!') {
+                ++i;
+                count = number();
+                c = s[i];
+            }
+            ++i;
+            int bits = c - '?';
+            EXPECT_TRUE(bits >= 0 && bits < 64) << "a sixel character";
+            for (int k = 0; k < count; ++k, ++x)
+                for (int b = 0; b < 6; ++b)
+                    if (bits >> b & 1) {
+                        int y = band * 6 + b;
+                        EXPECT_LT(x, d.width);
+                        if (x < d.width && y < d.height) d.pixels[static_cast<std::size_t>(y * d.width + x)] = colour;
+                    }
+        }
+    }
+    return d;
+}
+
+TEST(SixelImage, EveryImagePixelIsTheNearestScreenPixelInItsOwnRegister)
+{
+    std::array<std::uint8_t, video_memory_bytes> memory{};
+    dac_registers dac{};
+    for (int i = 0; i < 256; ++i) dac[3 * i] = static_cast<std::uint8_t>(i & 63), dac[3 * i + 1] = 63, dac[3 * i + 2] = static_cast<std::uint8_t>(i >> 2);
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x) memory[y * screen_width + x] = static_cast<std::uint8_t>(((x / 3) ^ (y * 7)) % 200);
+    screen_view screen{memory, dac, 0};
+
+    struct {
+        int picture_width, picture_height;
+        pixel_rect part;
+    } cases[] = {
+        {320, 200, {0, 0, 320, 200}},     // one to one
+        {880, 660, {0, 0, 440, 660}},     // enlarged, the left half
+        {880, 660, {440, 83, 880, 167}},  // a band of the right half, not on a sixel row
+        {200, 125, {10, 3, 190, 121}},    // made smaller
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        append_sixel_image(out, screen, c.picture_width, c.picture_height, c.part);
+        decoded d = decode(out);
+        int width = c.part.right - c.part.left, height = c.part.bottom - c.part.top;
+        ASSERT_EQ(d.width, width);
+        ASSERT_EQ(d.height, height);
+        int wrong = 0;
+        std::set<int> used;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int sx = (c.part.left + x) * screen_width / c.picture_width;
+                int sy = (c.part.top + y) * screen_height / c.picture_height;
+                wrong += d.pixels[static_cast<std::size_t>(y * width + x)] != memory[sy * screen_width + sx];
+                used.insert(memory[sy * screen_width + sx]);
+            }
+        EXPECT_EQ(wrong, 0) << c.picture_width << "x" << c.picture_height;
+        for (auto [index, rgb] : d.registers) {
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[k], (dac[3 * index + k] * 100 + 31) / 63) << "register " << index;
+        }
+        EXPECT_EQ(d.registers.size(), used.size()) << "only the colours used are defined";
+    }
+}
+
+TEST(SixelImage, AnEnlargedPictureCostsLittleMoreThanTheScreen)
+{
+    std::array<std::uint8_t, video_memory_bytes> memory{};
+    dac_registers dac{};
+    for (int i = 0; i < video_memory_bytes; ++i) memory[i] = static_cast<std::uint8_t>((i % 320) / 5 + (i / 320) / 4);
+    screen_view screen{memory, dac, 0};
+    std::string small, large;
+    append_sixel_image(small, screen, 320, 200, {0, 0, 320, 200});
+    append_sixel_image(large, screen, 1600, 1200, {0, 0, 1600, 1200});
+    EXPECT_LT(large.size(), small.size() * 8) << "six times the rows, columns by repeat counts";
+}
+
+}  // namespace
+}  // namespace virtual_pc
