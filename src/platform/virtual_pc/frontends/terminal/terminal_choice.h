@@ -1,5 +1,5 @@
-// How the screen is drawn in a terminal: with which of chafa's output modes
-// and, for Unicode blocks, how many colours. Decided once, from what the
+// How the screen is drawn in a terminal: in sixels, kitty or iTerm2 images
+// or Unicode blocks, and with how many colours. Decided once, from what the
 // environment says of the terminal (chafa's terminal database, terminfo,
 // COLORTERM, a multiplexer), what the terminal answered to the start-up
 // queries, and the PLOVENT_TERMINAL override.
@@ -27,6 +27,7 @@ struct terminal_choice {
     bool raise_registers = false;  // ask the terminal for 256 registers first (it has fewer in use)
     bool passthrough = false;      // pixel images wrapped for tmux to pass on to the outer terminal
     int outer_left = 0, outer_top = 0;  // then: where tmux's pane lies in the outer terminal, in cells
+    friend bool operator==(const terminal_choice&, const terminal_choice&) = default;
 };
 
 // The override's meaning: "" and "auto" ask for detection (none); an

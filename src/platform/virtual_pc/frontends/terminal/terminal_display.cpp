@@ -22,9 +22,8 @@ void on_resize(int) { resized = 1; }
 constexpr std::string_view begin_update = "\x1b[?2026h";
 constexpr std::string_view end_update = "\x1b[?2026l";
 constexpr std::string_view clear_screen = "\x1b[0m\x1b[2J";
-constexpr std::string_view kitty_start = "\x1b_G";
-// XTSMGRAPHICS: 256 sixel colour registers, and back to the terminal's own
-// count.
+// XTSMGRAPHICS (xterm's ctlseqs): 256 sixel colour registers, and back to
+// the terminal's own count.
 constexpr std::string_view raise_registers = "\x1b[?1;3;256S";
 constexpr std::string_view restore_registers = "\x1b[?1;2S";
 
@@ -46,7 +45,7 @@ terminal_display::terminal_display(int fd, terminal_choice choice, std::shared_p
 
 terminal_display::~terminal_display()
 {
-    stop_presenter();
+    stop_writer();
     shut_down();
 }
 
@@ -81,9 +80,8 @@ void terminal_display::enter_graphics()
     for (int part = 0; part < picture_parts; ++part) {
         on_screen_[part] = 0;
         shown_pieces_[part].clear();
-        kitty_image_[part] = 0;
     }
-    kitty_stored_.clear();
+    kitty_.reset(choice_.passthrough);
     if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
     if (!last_) last_ = std::make_unique<screen_copy>();
     if (!newest_) newest_ = std::make_unique<screen_copy>();
@@ -96,27 +94,27 @@ void terminal_display::enter_graphics()
     sigset_t all, previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
-    presenter_ = std::thread([this] { run_presenter(); });
+    writer_ = std::thread([this] { run_writer(); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-void terminal_display::stop_presenter()
+void terminal_display::stop_writer()
 {
-    if (!presenter_.joinable()) return;
+    if (!writer_.joinable()) return;
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
-    presenter_.join();
+    writer_.join();
 }
 
 void terminal_display::leave_graphics()
 {
     if (!graphics_) return;
-    stop_presenter();
+    stop_writer();
     bool gone = keys_ && keys_->gone();
-    if (!kitty_stored_.empty() && !gone) write_terminal(fd_, "\x1b_Ga=d,d=A,q=2\x1b\\");  // free what the terminal stored for us
+    if (kitty_.any_stored() && !gone) write_terminal(fd_, kitty_delete_all);  // free what the terminal stored for us
     if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels && !gone) {
         // Its answer is awaited, so that it is not left for the shell.
         write_terminal(fd_, restore_registers);
@@ -125,7 +123,7 @@ void terminal_display::leave_graphics()
             keys_->finish_query();
         }
     }
-    kitty_stored_.clear();
+    kitty_.reset(choice_.passthrough);
     graphics_ = false;
     terminal_session::release();
     renderer_.reset();
@@ -137,10 +135,10 @@ void terminal_display::shut_down()
 {
     // Every way out comes here on the program's own path (a fault's hasty
     // path gives the terminal back in terminal_session alone): the
-    // presenter writes nothing more and finishes what it is writing before
+    // writer writes nothing more and finishes what it is writing before
     // the terminal is given back, so no picture lands on the shell's screen.
     stopping_ = true;
-    stop_presenter();
+    stop_writer();
     if (keys_) keys_->discard_answers();
     graphics_ = false;
     terminal_session::release();
@@ -185,7 +183,7 @@ void terminal_display::rechoose()
     wake_.notify_one();
 }
 
-void terminal_display::hold_presenter(bool hold)
+void terminal_display::hold_writer(bool hold)
 {
     std::unique_lock lock(mutex_);
     held_ = hold;
@@ -196,10 +194,10 @@ void terminal_display::hold_presenter(bool hold)
 void terminal_display::wait_until_shown()
 {
     std::unique_lock lock(mutex_);
-    shown_.wait(lock, [this] { return !presenter_.joinable() || stop_ || (!has_newest_ && !redraw_ && !busy_); });
+    shown_.wait(lock, [this] { return !writer_.joinable() || stop_ || (!has_newest_ && !redraw_ && !busy_); });
 }
 
-void terminal_display::run_presenter()
+void terminal_display::run_writer()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -216,14 +214,14 @@ void terminal_display::run_presenter()
         }
         busy_ = true;
         lock.unlock();
-        if (next && (next->pixels != choice_.pixels || next->colours != choice_.colours ||
-                     next->sixel_registers != choice_.sixel_registers || next->passthrough != choice_.passthrough)) {
+        if (next && *next != choice_) {
             if (choice_.pixels == terminal_pixels::kitty) {
                 frame_.clear();
                 forget_kitty_images();
                 send(frame_);
             }
             choice_ = *next;
+            kitty_.reset(choice_.passthrough);
             if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels) write_terminal(fd_, raise_registers);
             renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
             cache_.clear();
@@ -279,65 +277,30 @@ void terminal_display::show(const screen_view& screen)
     send(frame_);
 }
 
-void terminal_display::append_kitty(std::string_view sequence, const std::string& outer_move)
-{
-    if (choice_.passthrough) frame_ += passed_through(outer_move + std::string(sequence));
-    else frame_ += sequence;
-}
-
 void terminal_display::append_part(int part, std::uint64_t key, const rendered_part& picture)
 {
+    if (choice_.pixels == terminal_pixels::kitty) {
+        const terminal_layout& layout = renderer_->layout();
+        if (kitty_.show(frame_, part, key, picture, layout.cells.width / picture_parts, layout.cells.height))
+            for (std::uint64_t& shown : on_screen_) shown = 0;  // the other half went with the images
+        return;
+    }
+    // Pieces already on the screen as they are (rows of the captions, black
+    // rows) are not sent again.
     std::vector<std::uint64_t>& shown = shown_pieces_[part];
     if (clear_first_ || shown.size() != picture.piece_ends.size()) shown.assign(picture.piece_ends.size(), 0);
-    if (choice_.pixels != terminal_pixels::kitty) {
-        // Pieces already on the screen as they are (rows of the captions,
-        // black rows) are not sent again.
-        for (std::size_t i = 0; i < picture.piece_ends.size(); ++i) {
-            std::string_view piece = picture.piece(i);
-            std::uint64_t h = std::hash<std::string_view>{}(piece);
-            if (shown[i] == h && picture.piece_ends.size() > 1) continue;
-            frame_ += piece;
-            shown[i] = h;
-        }
-        return;
-    }
-    // kitty keeps the images it was sent: each distinct half is sent once,
-    // under an id of its own, and shown again later by that id alone (a
-    // few dozen bytes instead of the image). The half's previous placement
-    // is taken away first; its image stays stored. q=2: no replies.
-    std::string_view p = picture.bytes;
-    std::size_t at = p.find(kitty_start);
-    if (kitty_image_[part] != 0) append_kitty("\x1b_Ga=d,d=i,i=" + std::to_string(kitty_image_[part]) + ",q=2\x1b\\");
-    kitty_image_[part] = 0;
-    if (at == std::string_view::npos) {
-        frame_ += p;  // no image: black cells
-        return;
-    }
-    if (kitty_stored_.size() >= kitty_stored_max) forget_kitty_images();
-    auto [stored, is_new] = kitty_stored_.try_emplace(key, next_kitty_image_);
-    if (is_new) ++next_kitty_image_;
-    int id = stored->second;
-    kitty_image_[part] = id;
-    frame_ += p.substr(0, at);  // the cursor move that starts the rendering
-    if (is_new) {
-        std::string image(p.substr(at, kitty_start.size()));
-        image += "i=" + std::to_string(id) + ",q=2,";
-        image += p.substr(at + kitty_start.size());
-        append_kitty(image, picture.outer_move);
-    } else {
-        // A placement at the same size in cells.
-        append_kitty("\x1b_Ga=p,i=" + std::to_string(id) + ",c=" +
-                         std::to_string(renderer_->layout().cells.width / picture_parts) +
-                         ",r=" + std::to_string(renderer_->layout().cells.height) + ",q=2\x1b\\",
-                     picture.outer_move);
+    for (std::size_t i = 0; i < picture.piece_ends.size(); ++i) {
+        std::string_view piece = picture.piece(i);
+        std::uint64_t h = std::hash<std::string_view>{}(piece);
+        if (shown[i] == h && picture.piece_ends.size() > 1) continue;
+        frame_ += piece;
+        shown[i] = h;
     }
 }
 
 void terminal_display::forget_kitty_images()
 {
-    if (!kitty_stored_.empty()) append_kitty("\x1b_Ga=d,d=A,q=2\x1b\\");
-    kitty_stored_.clear();
-    for (int& image : kitty_image_) image = 0;
+    kitty_.forget_all(frame_);
     // What was on the screen went with the images: send every half again.
     for (std::uint64_t& key : on_screen_) key = 0;
 }

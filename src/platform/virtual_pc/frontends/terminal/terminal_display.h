@@ -1,11 +1,12 @@
-// The terminal as the virtual PC's screen: mode 13h is shown through chafa
-// (and sixels of our own) on the alternate screen; every presented screen
-// goes out in one write, inside synchronized-output brackets. The picture
-// is sent in two halves, and only a half that changed is sent (and of it
-// only the pieces that changed); a half shown before is sent again from
-// the cache rather than rendered again.
+// The terminal as the virtual PC's screen: mode 13h is shown on the
+// alternate screen in the chosen output (terminal_renderer and its
+// encoders); every presented screen goes out in one write, inside
+// synchronized-output brackets. The picture is sent in two halves, and
+// only a half that changed is sent (and of it only the pieces that
+// changed); a half shown before is sent again from the cache rather than
+// rendered again.
 //
-// Rendering and writing happen on a presenter thread of the display's own,
+// Rendering and writing happen on a writer thread of the display's own,
 // off the program's path: present() only leaves a copy of the screen for
 // it, and the thread always shows the newest screen, so neither a slow
 // render nor a terminal that is slow to take its bytes holds the program
@@ -19,11 +20,11 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/virtual_pc/machine/display.h"
 #include "platform/virtual_pc/machine/screen_copy.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/kitty_placements.h"
 #include "platform/virtual_pc/frontends/terminal/render_cache.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_key_reader.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_renderer.h"
@@ -36,10 +37,6 @@ namespace virtual_pc {
 // bytes bound only keeps a screen of random pixels from growing memory.
 inline constexpr std::size_t cache_entries = 256;
 inline constexpr std::size_t cache_bytes = 12u << 20;
-// Images a kitty terminal keeps for us; beyond this they are all deleted
-// and sent again as needed.
-inline constexpr std::size_t kitty_stored_max = 64;
-
 class terminal_display final : public display {
 public:
     // The output is decided as graphics begin: by `choose` when given (it
@@ -61,9 +58,9 @@ public:
     // Clears the terminal and draws the whole last screen again (after the
     // terminal was taken again).
     void redraw_whole_screen();
-    // While held, the presenter thread draws nothing (it finishes what it
-    // is writing first): for giving the terminal back for a while.
-    void hold_presenter(bool hold);
+    // While held, the writer thread draws nothing (it finishes what it is
+    // writing first): for giving the terminal back for a while.
+    void hold_writer(bool hold);
     // The terminal's answers came after the deadline: when they call for
     // another output, the whole screen is drawn again in it.
     void rechoose();
@@ -71,22 +68,21 @@ public:
     bool in_graphics() const { return graphics_; }
     terminal_choice choice() const { return choice_; }
 
-    // Waits until the presenter thread has shown every screen given to it.
+    // Waits until the writer thread has shown every screen given to it.
     void wait_until_shown();
 
     // For measurements: screens rendered so far.
     std::size_t renders() const { return renders_; }
 
 private:
-    // The presenter thread's side.
-    void run_presenter();
+    // The writer thread's side.
+    void run_writer();
     void show(const screen_view& screen);
     void append_part(int part, std::uint64_t key, const rendered_part& picture);
-    void append_kitty(std::string_view sequence, const std::string& outer_move = {});
     void forget_kitty_images();
     void send(std::string_view bytes);
     terminal_size query_size() const;
-    void stop_presenter();
+    void stop_writer();
 
     int fd_;
     terminal_choice choice_;
@@ -95,23 +91,21 @@ private:
     std::function<terminal_choice()> choose_, choose_again_;
     bool graphics_ = false;
 
-    // Between the program and the presenter thread.
+    // Between the program and the writer thread.
     std::mutex mutex_;
     std::condition_variable wake_, shown_;
     std::unique_ptr<screen_copy> newest_;     // given by present(), not yet taken
     bool has_newest_ = false, has_last_ = false, redraw_ = false, stop_ = false, busy_ = false, held_ = false;
-    std::optional<terminal_choice> next_choice_;  // for the presenter to take up
-    std::thread presenter_;
+    std::optional<terminal_choice> next_choice_;  // for the writer to take up
+    std::thread writer_;
     std::atomic<bool> stopping_{false};
 
-    // The presenter thread's own (and the program's while it is not running).
+    // The writer thread's own (and the program's while it is not running).
     std::unique_ptr<screen_copy> last_;       // the screen being shown, to draw again after a resize
     bool clear_first_ = true;
     std::uint64_t on_screen_[picture_parts] = {};  // what each half shows
     std::vector<std::uint64_t> shown_pieces_[picture_parts];  // and each of its pieces
-    int kitty_image_[picture_parts] = {};          // the kitty image each half shows (0: none)
-    std::unordered_map<std::uint64_t, int> kitty_stored_;  // kitty images stored, by picture
-    int next_kitty_image_ = 1;
+    kitty_placements kitty_;
     terminal_size size_{};
     std::unique_ptr<terminal_renderer> renderer_;
     render_cache<rendered_part> cache_{cache_entries, cache_bytes};

@@ -22,9 +22,9 @@ public:
     {
         if (!screen_->in_graphics()) return;
         if (terminal_session::stop_or_continue_pending()) {
-            screen_->hold_presenter(true);
+            screen_->hold_writer(true);
             if (terminal_session::take_stop_and_continue()) screen_->redraw_whole_screen();
-            screen_->hold_presenter(false);
+            screen_->hold_writer(false);
         }
         screen_->redraw_if_resized();
         reader_->poll(sink);

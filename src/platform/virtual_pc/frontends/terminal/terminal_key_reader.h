@@ -41,7 +41,7 @@ public:
 private:
     using clock = std::chrono::steady_clock;
     int fd_;
-    std::atomic<bool> gone_{false};  // also set by the presenter thread
+    std::atomic<bool> gone_{false};  // also set by the display's writer thread
     terminal_query query_;
     terminal_key_decoder decoder_;
     clock::time_point last_byte_{};

@@ -1,0 +1,71 @@
+// What every terminal picture encoder shares: the picture's place in the
+// terminal, the bytes an encoder hands back for one half of the screen,
+// and the one interface each output (sixels, libchafa's sixels, kitty,
+// iTerm2, blocks) implements.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/virtual_pc/machine/fit.h"
+#include "platform/virtual_pc/machine/screen_pixels.h"
+
+namespace virtual_pc {
+
+// Where the picture goes and how big it is. The width in cells is even:
+// the picture is drawn as two halves.
+struct terminal_layout {
+    rectangle cells;              // in character cells, centred
+    int cell_width, cell_height;  // pixels of one cell as the image is made
+};
+
+// The picture's two halves, screen columns 0-159 and 160-319: the fast
+// panel and the slow panel each lie in one of them, so a step of the
+// animation changes the left half only, and every twelfth step the right.
+inline constexpr int picture_parts = 2;
+inline constexpr int part_screen_width = screen_width / picture_parts;
+
+// The cells one half covers.
+struct part_cells {
+    int top, left, columns, rows;
+};
+part_cells cells_of_part(const terminal_layout& layout, int part);
+
+// One half of the picture as the bytes that draw it, in pieces that can be
+// sent on their own, each placing itself: a row of cells each for blocks
+// (each leaving the colours reset), a band of rows each for sixels, the
+// whole image for kitty and iTerm2.
+struct rendered_part {
+    std::string bytes;
+    std::vector<std::size_t> piece_ends;  // end offset of each piece in bytes
+    // Passed through tmux: the cursor move in the outer terminal that puts
+    // a kitty image (which the display wraps itself) in its place.
+    std::string outer_move;
+    std::size_t size() const { return bytes.size(); }
+    std::string_view piece(std::size_t i) const
+    {
+        std::size_t start = i == 0 ? 0 : piece_ends[i - 1];
+        return std::string_view(bytes).substr(start, piece_ends[i] - start);
+    }
+    void end_piece() { piece_ends.push_back(bytes.size()); }
+};
+
+// CUP to a 0-based row and column.
+void append_cursor_move(std::string& out, int row, int column);
+
+class picture_encoder {
+public:
+    virtual ~picture_encoder() = default;
+
+    // The bytes that draw half `part` of the screen at its place: cursor
+    // positioning and the picture, without synchronized-output brackets.
+    // `pixels` holds the screen in true colour when needs_rgba() says so.
+    virtual rendered_part encode(int part, const screen_view& screen, const rgba_screen& pixels) = 0;
+
+    // Whether encode() reads the true-colour pixels; the others read video
+    // memory and the DAC themselves.
+    virtual bool needs_rgba() const { return false; }
+};
+
+}  // namespace virtual_pc

@@ -1,0 +1,30 @@
+#include "platform/virtual_pc/frontends/terminal/encoders/sixel_encoder.h"
+
+#include <algorithm>
+
+#include "platform/virtual_pc/frontends/terminal/encoders/sixel_image.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/tmux_passthrough.h"
+
+namespace virtual_pc {
+
+rendered_part sixel_encoder::encode(int part, const screen_view& screen, const rgba_screen&)
+{
+    part_cells cells = cells_of_part(layout_, part);
+    int picture_width = layout_.cells.width * layout_.cell_width;
+    int picture_height = layout_.cells.height * layout_.cell_height;
+    int half = cells.columns * layout_.cell_width;
+    int band_rows = std::max(1, (cells.rows + sixel_bands - 1) / sixel_bands);
+    rendered_part out;
+    for (int row = 0; row < cells.rows; row += band_rows) {
+        int rows = std::min(band_rows, cells.rows - row);
+        append_cursor_move(out.bytes, cells.top + row, cells.left);
+        image_.clear();
+        append_sixel_image(image_, screen, picture_width, picture_height,
+                           {part * half, row * layout_.cell_height, (part + 1) * half, (row + rows) * layout_.cell_height});
+        append_placed_image(out.bytes, choice_, cells.top + row, cells.left, image_);
+        out.end_piece();
+    }
+    return out;
+}
+
+}  // namespace virtual_pc

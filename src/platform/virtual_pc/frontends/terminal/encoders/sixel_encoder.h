@@ -1,0 +1,26 @@
+// Sixels of our own, for terminals with a colour register for each of the
+// 256 DAC entries (the sixel format as DEC's VT330/VT340 Programmer
+// Reference Manual describes it; the image itself in sixel_image.h). Each
+// half goes out as bands of cell rows, each an image of its own, so that a
+// step that changes only the panel leaves the captions' bands.
+#pragma once
+#include "platform/virtual_pc/frontends/terminal/encoders/picture_encoder.h"
+#include "platform/virtual_pc/frontends/terminal/terminal_choice.h"
+
+namespace virtual_pc {
+
+// Bands a sixel half is sent as.
+inline constexpr int sixel_bands = 8;
+
+class sixel_encoder final : public picture_encoder {
+public:
+    sixel_encoder(const terminal_layout& layout, const terminal_choice& choice) : layout_(layout), choice_(choice) {}
+    rendered_part encode(int part, const screen_view& screen, const rgba_screen& pixels) override;
+
+private:
+    terminal_layout layout_;
+    terminal_choice choice_;
+    std::string image_;  // one band, before it is placed
+};
+
+}  // namespace virtual_pc
