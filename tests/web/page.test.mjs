@@ -111,12 +111,13 @@ function nativeRun(name, args, environment = {}) {
 
 // The native plovent recording a run on the virtual clock with its
 // standard output on a terminal (script's pseudo-terminal), where the
-// captions are drawn on the screen as on the page. Its standard input
-// stays open and silent, so no key ends the run.
+// captions are drawn on the screen as on the page, in video memory's own
+// 320 x 200, the size of the page's screen. Its standard input stays open
+// and silent, so no key ends the run.
 function nativeRecording(name, args, gifPath) {
   const quoted = [join(build, 'plovent'), name, ...args].map((a) => `'${a.replace(/'/g, "'\\''")}'`).join(' ');
   const child = spawn('script', ['-qec', quoted, '/dev/null'], {
-    cwd: work, env: { ...process.env, PLOVENT_DISPLAY: 'none', PLOVENT_CLOCK: 'virtual', PLOVENT_RECORD: gifPath },
+    cwd: work, env: { ...process.env, PLOVENT_DISPLAY: 'none', PLOVENT_CLOCK: 'virtual', PLOVENT_RECORD: gifPath, PLOVENT_RECORD_SIZE: '320x200' },
     stdio: ['pipe', 'ignore', 'inherit'],
   });
   return new Promise((done) => child.on('exit', (status) => { child.stdin.destroy(); done(status); }));
