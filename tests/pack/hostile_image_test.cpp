@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <unistd.h>
 
 using namespace pack_test;
@@ -43,6 +44,28 @@ bytes png_declaring(std::uint32_t width, std::uint32_t height)
     packed.resize(size);
     put_png_chunk(png, "IDAT", packed);
     put_png_chunk(png, "IEND", {});
+    return png;
+}
+
+// A whole 64 x 60 grey PNG made animated: its still image its first frame,
+// or none of its frames.
+enum class apng { image_first, image_apart };
+bytes animated_png(const temp_folder& dir, apng animation)
+{
+    write_grey_png(dir.file("still.png"), 64, 60, [](int x, int y) { return std::uint8_t(x + y); });
+    const bytes still = read_file(dir.file("still.png"));
+    std::filesystem::remove(dir.file("still.png"));
+    constexpr std::size_t after_header = 8 + 25;  // the signature and IHDR
+    bytes png(still.begin(), still.begin() + after_header);
+    put_png_chunk(png, "acTL", {0, 0, 0, 2, 0, 0, 0, 0});
+    if (animation == apng::image_first) {
+        bytes control{0, 0, 0, 0};  // frame 0: the whole image at (0, 0), 1/10 s
+        put_be32(control, 64);
+        put_be32(control, 60);
+        control.insert(control.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0});
+        put_png_chunk(png, "fcTL", control);
+    }
+    png.insert(png.end(), still.begin() + after_header, still.end());
     return png;
 }
 
@@ -147,7 +170,7 @@ const hostile_case cases[] = {
      },
      2, "cut.jpg: cannot decode JPEG image: Premature end of JPEG file"},
     {"/dev/zero as an image", [](const temp_folder&) { return std::string("/dev/zero"); }, 2,
-     "/dev/zero: not a PNG, GIF or JPEG image"},
+     "/dev/zero: not a PNG, GIF, JPEG or WebP image"},
     {"2 GB file with a PNG signature",
      [](const temp_folder& d) {
          const std::string path = written(d, "huge.png", png_declaring(64, 60));
@@ -155,11 +178,37 @@ const hostile_case cases[] = {
          return path;
      },
      2, "huge.png: image file larger than plovent-pack reads (256 MiB)"},
+    {"WebP declaring the largest canvas",
+     [](const temp_folder& d) { return written(d, "wide.webp", webp_declaring(16384, 16384, 12)); }, 2,
+     "wide.webp: image of 16384 x 16384 pixels is larger than plovent-pack reads"},
+    {"animated WebP of 100001 frames",
+     [](const temp_folder& d) { return written(d, "many.webp", webp_declaring(16, 16, 100'001)); }, 2,
+     "many.webp: animated WebP of 100001 frames, more than plovent-pack reads (100000)"},
+    {"animated WebP of frames with no image data",
+     [](const temp_folder& d) { return written(d, "empty.webp", webp_declaring(16, 16, 12)); }, 2,
+     "empty.webp: cannot decode WebP image"},
+    {"animated WebP cut short",
+     [](const temp_folder& d) {
+         std::vector<webp_frame> frames;
+         for (int k = 0; k < 12; ++k)
+             frames.push_back({0, 0, 64, 60, true, false, [k](int x, int y) {
+                                   return rgba{std::uint8_t(x * 4 + k), std::uint8_t(y * 4), 99, 255};
+                               }});
+         write_webp(d.file("whole.webp"), 64, 60, frames);
+         bytes webp = read_file(d.file("whole.webp"));
+         webp.resize(webp.size() * 2 / 3);
+         std::filesystem::remove(d.file("whole.webp"));
+         return written(d, "cut.webp", webp);
+     },
+     2, "cut.webp: cannot decode WebP image"},
+    {"animated PNG whose still image is none of its frames",
+     [](const temp_folder& d) { return written(d, "hidden.png", animated_png(d, apng::image_apart)); }, 2,
+     "hidden.png: an animated PNG whose still image is not one of its frames"},
     {"BMP image",
      [](const temp_folder& d) {
          return written(d, "old.bmp", {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0});
      },
-     2, "old.bmp: a BMP image; plovent-pack reads PNG, GIF and JPEG images"},
+     2, "old.bmp: a BMP image; plovent-pack reads PNG, GIF, JPEG and WebP images"},
 };
 
 TEST(HostileImage, EachGivesItsStatusAndMessageInLittleMemory)
@@ -184,6 +233,25 @@ TEST(HostileImage, EachGivesItsStatusAndMessageInLittleMemory)
         }
         EXPECT_LT(r.peak_kib, 64 * 1024) << "peak resident size";
     }
+}
+
+// An animated PNG is read only as far as its still image: alone, where an
+// animation is expected, it is refused; among other images its first frame
+// is taken, when that is the still image.
+TEST(HostileImage, AnAnimatedPngGivesOnlyItsFirstFrame)
+{
+    temp_folder dir;
+    const std::string path = written(dir, "moving.png", animated_png(dir, apng::image_first));
+    const run_result alone = run_pack({path, "-o", dir.file("out.pic"), "--fill", "repeat"});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.err, "plovent-pack: " + path +
+                             ": an animated PNG, whose frames plovent-pack does not read; make it an animated GIF or "
+                             "WebP, or give twelve images\n");
+    std::vector<std::string> args(12, path);
+    args.insert(args.end(), {"-o", dir.file("out.pic")});
+    const run_result among = run_pack(args);
+    EXPECT_EQ(among.status, 0) << among.err;
+    EXPECT_EQ(read_file(dir.file("out.pic")).size(), 184320u);
 }
 
 }  // namespace
