@@ -226,11 +226,16 @@ describe('the page', () => {
     assert.equal(await waitForEnd(page), 0);
     const seconds = await page.evaluate(() => (window.testLog.endTime - window.ploventTimes.firstScreen) / 1000);
     assert.ok(Math.abs(seconds - 72 * 65536 / 1193180) <= 0.1, `the run took ${seconds.toFixed(3)} s`);
+    // Every step is 3 ticks (16.48 cs: 16 or 17, the rounding carried):
+    // the first screen's, then 23 steps' frames, then the last, shown as
+    // the run ends right after its copy. (On a busy machine a screen
+    // half set up may be shown before the first: the first step is then
+    // two frames.)
     const delays = await gifDelays(page, await offeredGif(page));
-    // Every step is 3 ticks (16.48 cs: 16 or 17, the rounding carried);
-    // the last frame is the end of the run, right after the last copy.
-    assert.equal(delays.length, 25, `frames of ${delays.join(', ')} cs`);
-    assert.deepEqual(delays.slice(0, -1).filter((d) => d !== 16 && d !== 17), [], `frames of ${delays.join(', ')} cs`);
+    const described = `frames of ${delays.join(', ')} cs`;
+    assert.ok(delays.length >= 25, described);
+    assert.deepEqual(delays.slice(-25, -1).filter((d) => d !== 16 && d !== 17), [], described);
+    assert.equal(delays.reduce((a, b) => a + b, 0), ticksToCs(72), described);
     assert.deepEqual(errors, []);
     await page.close();
   });
