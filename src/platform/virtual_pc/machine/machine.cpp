@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "native/signals.h"
+#include "native/visible_text.h"
+#include "platform/dos_services.h"
 
 #include "platform/virtual_pc/machine/address_space.h"
 #include "platform/virtual_pc/machine/console.h"
@@ -75,6 +77,21 @@ void shut_down_everything() noexcept
 {
     displays_shut_down();
     key_sources_shut_down();
+}
+
+void end_run_for_lost_front_end(std::string_view why)
+{
+    // Only once: shutting down may call into what failed.
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        streams_finish();
+        displays_end_of_run();
+        shut_down_everything();
+        native::print_message("plovent", why);
+        if (auto* o = observer()) o->terminating(exit_error);
+    }
+    end_process(exit_error);
 }
 
 void end_process(std::uint8_t status)

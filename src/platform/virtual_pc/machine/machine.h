@@ -73,6 +73,12 @@ void shut_down_everything() noexcept;
 // signal. Called from the pump, between the program's calls.
 void end_if_signalled();
 
+// A front end that cannot go on (its display went away) ends the run here,
+// as the program's own end would with the error status: the recording is
+// finished, everything given back, then why is said on standard error.
+// Never returns; not for a fatal-signal handler.
+[[noreturn]] void end_run_for_lost_front_end(std::string_view why);
+
 // For the services inside the machine: the run's observer, or null.
 machine_observer* observer();
 
