@@ -1,17 +1,20 @@
 // Writes the built page's index.html and service worker into the web
 // build's output folder, from web/ and what the build put there.
 //
-// The first screen needs the program (its script and its WebAssembly), the
-// page's script and the demo. Fetched as files, they come a round trip
-// after the page itself: on a mobile link (150 ms or more a round trip)
-// that second trip and its waiting are most of the time to the first
-// screen. So index.html carries them: the styles in a <style>, the page's
-// script as an inline module, the modules it imports as data addresses of
-// an import map, and the program and the demo as base64 at the end of the
-// body, in pieces, each followed by a call that moves the loading notice's
-// progress bar as the bytes arrive. The files stay beside it for whatever
-// fetches them by name (a ?pic=demo.pic, the image packer loaded when an
-// image comes).
+// The first screen needs the program (its script and its WebAssembly),
+// the program's worker, the page's script and the demo. Fetched as files,
+// they come a round trip after the page itself, and the worker's imports
+// one more: on a mobile link (150 ms or more a round trip) those trips and
+// their waiting are most of the time to the first screen. So index.html
+// carries them: the styles in a <style>; the page's and the worker's
+// scripts and every module they import, as text, which a small loader
+// turns into blob addresses (each module's imports of its neighbours
+// linked to theirs) for the page's script and the worker to start from;
+// and the program and the demo as base64 at the end of the body, in
+// pieces, each followed by a call that moves the loading notice's progress
+// bar as the bytes arrive. The files stay beside it for whatever fetches
+// them by name (a ?pic=demo.pic, the image packer loaded when an image
+// comes).
 //
 // The service worker is given the list of the folder's files and a version
 // (a digest of them all): it keeps them for offline use and replaces them
@@ -66,25 +69,58 @@ function inlineBinary(name, bytes, progress, take) {
   return html;
 }
 
+// The modules the page starts from, and every module beside them that
+// they import, statically, at any depth.
+function moduleClosure(roots) {
+  const found = new Map();
+  const visit = (name) => {
+    if (found.has(name)) return;
+    const script = text(output, name);
+    if (/<\/script|<!--/i.test(script)) throw new Error(`${name} holds </script or <!--`);
+    found.set(name, script);
+    staticImports(script).forEach(visit);
+  };
+  roots.forEach(visit);
+  return found;
+}
+
+// Turns a module carried in the page into a blob address, its imports of
+// modules beside it linked to theirs (carried ones as blob addresses too,
+// others as the files' own addresses): a blob module has no folder of its
+// own to find them in.
+const moduleLoader = `(() => {
+  const linked = {};
+  window.ploventModule = (name) => {
+    if (linked[name]) return linked[name];
+    const carried = document.querySelector(\`script[data-module="\${name}"]\`);
+    if (!carried) return new URL(name, document.baseURI).href;
+    const source = carried.textContent.replace(/(\\bfrom\\s+|\\bimport\\s*\\(\\s*)'\\.\\/([^']+)'/g,
+      (all, before, other) => \`\${before}'\${window.ploventModule(other)}'\`);
+    return (linked[name] = URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+  };
+})();`;
+
 let page = text(source, 'index.html');
 page = replaceOnce(page, '<link rel="stylesheet" href="plovent.css">',
   `<style>\n${safeInElement(text(output, 'plovent.css'), 'style')}</style>`);
 
-const pageScript = text(output, 'page.js');
-const imports = {};
-for (const name of staticImports(pageScript)) {
-  // Percent-encoded text compresses far better than base64.
-  imports[`./${name}`] = `data:text/javascript;charset=utf-8,${encodeURIComponent(text(output, name))}`;
-}
+const modules = moduleClosure(['page.js', 'program_worker.js']);
+const carried = [...modules].map(([name, script]) => `<script type="text/plain" data-module="${name}">\n${script}</script>\n`).join('');
+const start = page.slice(page.indexOf('<script id="start">'), page.indexOf('</script>', page.indexOf('<script id="start">')) + 9);
+if (!start.startsWith('<script id="start">')) throw new Error('index.html has no start script');
+page = replaceOnce(page, start, `${carried}<script>
+${moduleLoader}
+  // The program's worker starts at once; the program and the demo come at
+  // the end of the page.
+  window.ploventStart = { worker: new Worker(ploventModule('program_worker.js'), { type: 'module' }) };
+</script>`);
 page = replaceOnce(page, '<script type="module" src="page.js"></script>',
-  `<script type="importmap">${JSON.stringify({ imports })}</script>\n` +
-  `<script type="module">\n${safeInElement(pageScript, 'script')}</script>`);
+  `<script type="module">import(ploventModule('page.js'));</script>`);
 
 const program = read(output, 'plovent.wasm');
 const demo = read(output, 'demo.pic');
 const progress = { done: 0, total: Math.ceil(program.length / 3) * 4 + Math.ceil(demo.length / 3) * 4 };
 page = replaceOnce(page, '<!-- build: the program and the demo -->',
-  '<script>window.ploventStart = {};</script>\n' +
   inlineBinary('plovent.wasm', program, progress, 'ploventStart.program = WebAssembly.compile(bytes);') +
   inlineBinary('demo.pic', demo, progress, 'ploventStart.demo = Promise.resolve(bytes.buffer);'));
 writeFileSync(join(output, 'index.html'), page);

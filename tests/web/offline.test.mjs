@@ -28,10 +28,10 @@ after(async () => {
 
 // Ends when a run's screen has both panels drawn.
 const panelsDrawn = (page) => page.waitForFunction(() => {
-  const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
-  const lit = (x) => pixels[(60 * 320 + x) * 4] > 0;
+  const pixels = window.testLog.screen;
+  const lit = (x) => pixels && pixels[(60 * 320 + x) * 4] > 0;
   return [20, 60, 100].some(lit) && [180, 220, 260].some(lit);
-}, { timeout: 10000 });
+}, { timeout: 10000, polling: 50 });
 
 describe('the page', () => {
   it('plays the demo and packs images offline after one visit', async () => {
@@ -39,7 +39,9 @@ describe('the page', () => {
     const context = await chromium.browser.createBrowserContext();
     const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
-      window.testLog = { screens: [], ends: [], sliceEnds: [] };
+      window.ploventScreenPixels = true;
+      window.testLog = { screen: null, ends: [] };
+      document.addEventListener('plovent-screen', (event) => { window.testLog.screen = event.detail.pixels; });
       document.addEventListener('plovent-end', (event) => window.testLog.ends.push(event.detail.status));
     });
     await page.goto(`${site.origin}/`);

@@ -4,16 +4,14 @@
 // or dropped file, and shows the native build's messages.
 //
 // node tests/web/page.test.mjs <build folder>
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { after, describe, it } from 'node:test';
+import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { skipUnlessReady } from './browser.mjs';
-import { nativeRun } from './native_runs.mjs';
-import { linkedBytes, pageSession, shownStatus, waitForEnd, waitForScreens } from './page_session.mjs';
+import { launchChromium, serve, skipUnlessReady } from './browser.mjs';
 
 const build = resolve(process.argv[2] ?? 'build');
 const webOutput = join(build, 'web');
@@ -22,8 +20,71 @@ skipUnlessReady(webOutput);
 const frameBytes = 128 * 120;
 const pictureBytes = 12 * frameBytes;
 const work = mkdtempSync(join(tmpdir(), 'plovent-page-'));
-const { openPage } = pageSession(webOutput);
-after(() => rmSync(work, { recursive: true, force: true }));
+let chromium;
+let site;
+
+before(async () => {
+  site = await serve(webOutput);
+  chromium = await launchChromium();
+});
+after(async () => {
+  await chromium?.close();
+  site?.server.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// A new page at the given query; the test's hooks are in place before the
+// page's own script runs. The screens' pixels come with the page's events
+// (the canvas is drawn by the program's worker), and the worker counts how
+// far into each file it reads.
+// Hidden, the page is opened behind another tab, as a tab the visitor is
+// not looking at.
+async function openPage(query = '', { hidden = false } = {}) {
+  const page = await chromium.browser.newPage();
+  if (hidden) {
+    const cover = await chromium.browser.newPage();
+    await cover.bringToFront();
+  }
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('workercreated', (worker) => {
+    worker.evaluate(() => {
+      self.sliceEnds = [];
+      const slice = Blob.prototype.slice;
+      Blob.prototype.slice = function (start, end, type) {
+        self.sliceEnds.push(end);
+        return slice.call(this, start, end, type);
+      };
+    }).catch(() => {});
+  });
+  await page.evaluateOnNewDocument(() => {
+    window.ploventScreenPixels = true;
+    window.testLog = { screens: [], ends: [] };
+    document.addEventListener('plovent-screen', (event) => {
+      window.testLog.screens.push({ tick: event.detail.tick, pixels: event.detail.pixels });
+    });
+    document.addEventListener('plovent-end', (event) => {
+      window.testLog.ends.push(event.detail.status);
+      window.testLog.endTime = performance.now();
+    });
+    // Each run's screens on their own.
+    document.addEventListener('plovent-start', () => { window.testLog.screens = []; });
+  });
+  await page.goto(`${site.origin}/${query}`);
+  return { page, errors };
+}
+
+// How far into its files the page's worker read, since the last call.
+async function takeSliceEnds(page) {
+  const [worker] = page.workers();
+  return worker.evaluate(() => self.sliceEnds.splice(0));
+}
+
+const waitForScreens = (page, count) =>
+  page.waitForFunction((n) => window.testLog.screens.length >= n, { timeout: 10000, polling: 50 }, count);
+const waitForEnd = (page) => page.waitForFunction(() => window.testLog.ends.length > 0, { timeout: 20000, polling: 50 })
+  .then(() => page.evaluate(() => window.testLog.ends[0]));
+const shownStatus = (page) => page.$eval('#status', (e) => e.textContent);
 
 // The colour the screen shows for grey level g (0 to 63) of the palette.
 const greyShown = (g) => (g << 2) | (g >> 4);
@@ -36,10 +97,23 @@ function stripedPicture(extra = 0) {
   return bytes;
 }
 
+// The native plovent run on a picture file in work/, detached from any
+// terminal: its status, and its standard error and output (in that order,
+// the order they are written) as one text with plain line ends.
+function nativeRun(name, args, environment = {}) {
+  const result = spawnSync(join(build, 'plovent'), [name, ...args], {
+    cwd: work, env: { ...process.env, PLOVENT_DISPLAY: 'none', PLOVENT_CLOCK: 'virtual', ...environment },
+    stdio: ['ignore', 'pipe', 'pipe'], detached: true,
+  });
+  const text = (result.stderr.toString('latin1') + result.stdout.toString('latin1')).replace(/\r\n/g, '\n');
+  return { status: result.status, text };
+}
+
 // The native plovent recording a run on the virtual clock with its
 // standard output on a terminal (script's pseudo-terminal), where the
-// captions are drawn on the screen as on the page. Its standard input
-// stays open and silent, so no key ends the run.
+// captions are drawn on the screen as on the page, in video memory's own
+// 320 x 200 (the size of the page's screen) unless another size is given.
+// Its standard input stays open and silent, so no key ends the run.
 function nativeRecording(name, args, gifPath, size = '320x200') {
   const quoted = [join(build, 'plovent'), name, ...args].map((a) => `'${a.replace(/'/g, "'\\''")}'`).join(' ');
   const child = spawn('script', ['-qec', quoted, '/dev/null'], {
@@ -51,7 +125,7 @@ function nativeRecording(name, args, gifPath, size = '320x200') {
 
 // Decoded in the page: each frame of a GIF of the given size as a hash of
 // its composed pixels, with the centisecond it starts at; runs of equal
-// frames (pauses) folded into one.
+// frames (pauses) folded into one; none for a GIF of another size.
 async function gifFrames(page, gifBytesBase64, size = '320x200') {
   return page.evaluate(async (base64, [width, height]) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -77,6 +151,22 @@ async function gifFrames(page, gifBytesBase64, size = '320x200') {
   }, gifBytesBase64, size.split('x').map(Number));
 }
 
+// The delays of a GIF's frames, in centiseconds.
+async function gifDelays(page, gifBytesBase64) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const decoder = new ImageDecoder({ data: bytes, type: 'image/gif' });
+    await decoder.tracks.ready;
+    await decoder.completed;
+    const delays = [];
+    for (let i = 0; i < decoder.tracks.selectedTrack.frameCount; ++i) {
+      const { image } = await decoder.decode({ frameIndex: i });
+      delays.push(Math.round(image.duration / 10000));
+      image.close();
+    }
+    return delays;
+  }, gifBytesBase64);
+}
 
 // The screens the page showed, hashed as gifFrames hashes, with their
 // ticks from the first; runs of equal screens folded into one.
@@ -99,6 +189,17 @@ function pageScreens(page, first) {
   }, first);
 }
 
+// The GIF of the run the page offers for download, in base64; null when
+// none is offered.
+const offeredGif = (page) => page.evaluate(async () => {
+  const link = document.getElementById('gif');
+  if (link.hidden) return null;
+  const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+});
+
 // Ticks as the recorder turns them into centiseconds.
 const ticksToCs = (ticks) => Math.floor((ticks * 6553600 + 1193180 / 2) / 1193180);
 
@@ -118,8 +219,31 @@ describe('the page', () => {
     await page.close();
   });
 
-  // Sizes: the page's default, the screen's 4:3 shape, and video memory
-  // exactly, offered beside it; the screens are compared at 320 x 200.
+  it('keeps its pace in a hidden tab, and so does its GIF', async () => {
+    // Two cycles of twelve steps of 3 ticks: 72 ticks, 3.955 s, from the
+    // first screen (the first key poll) to the end.
+    const { page, errors } = await openPage('?mode=a&loops=2', { hidden: true });
+    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+    assert.equal(await waitForEnd(page), 0);
+    const seconds = await page.evaluate(() => (window.testLog.endTime - window.ploventTimes.firstScreen) / 1000);
+    assert.ok(Math.abs(seconds - 72 * 65536 / 1193180) <= 0.1, `the run took ${seconds.toFixed(3)} s`);
+    // Every step is 3 ticks (16.48 cs: 16 or 17, the rounding carried):
+    // the first screen's, then 23 steps' frames, then the last, shown as
+    // the run ends right after its copy. (On a busy machine a screen
+    // half set up may be shown before the first: the first step is then
+    // two frames.)
+    const delays = await gifDelays(page, await offeredGif(page));
+    const described = `frames of ${delays.join(', ')} cs`;
+    assert.ok(delays.length >= 25, described);
+    assert.deepEqual(delays.slice(-25, -1).filter((d) => d !== 16 && d !== 17), [], described);
+    assert.equal(delays.reduce((a, b) => a + b, 0), ticksToCs(72), described);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // The page's GIF at its default size, the screen's 4:3 shape, and at
+  // video memory's own, offered beside it; the screens are compared at
+  // 320 x 200.
   for (const gif of ['640x480', '320x200']) it(`shows the screens of the native recording at the same steps, and records the same GIF (${gif})`, async () => {
     // A screen text longer than a line, with markup in it, as the native
     // build is given it.
@@ -144,7 +268,7 @@ describe('the page', () => {
       assert.ok(drift <= 11, `screen ${i} at ${s.tick} ticks, recorded at ${expected[i].cs} cs`);
     });
 
-    const pageGif = (await linkedBytes(page, '#gif'))?.toString('base64');
+    const pageGif = await offeredGif(page);
     assert.ok(pageGif, 'the GIF of the run is offered');
     // The page's GIF from the native first frame on, as its screens.
     const native = await gifFrames(page, readFileSync(join(work, `native-${gif}.gif`)).toString('base64'), gif);
@@ -251,7 +375,8 @@ describe('the page', () => {
       it(`${way}: its frames in the panels, step by step`, async () => {
         const { page, errors } = await openPage('?mode=a&loops=1');
         await waitForScreens(page, 1);
-        await page.evaluate(() => { window.testLog.ends = []; window.testLog.sliceEnds = []; });
+        await page.evaluate(() => { window.testLog.ends = []; });
+        await takeSliceEnds(page);
         await give(page);
         assert.equal(await waitForEnd(page), 0);
         // Screens before the first frame is drawn (the cleared screen
@@ -261,7 +386,7 @@ describe('the page', () => {
         const fast = [...new Set(panels.map(([f]) => f))];
         assert.deepEqual(fast, Array.from({ length: 12 }, (_, k) => greyShown(8 + 4 * k)), 'the fast panel shows frames 0 to 11');
         assert.deepEqual([...new Set(panels.map(([, s]) => s))], [greyShown(8)], 'the slow panel shows frame 0');
-        const furthest = Math.max(...(await page.evaluate(() => window.testLog.sliceEnds)));
+        const furthest = Math.max(...(await takeSliceEnds(page)));
         assert.equal(furthest, pictureBytes, 'the file is read only as far as its twelve frames');
         assert.deepEqual(errors, []);
         await page.close();
@@ -278,7 +403,7 @@ describe('the page', () => {
     for (const { name, bytes, status, why } of cases) {
       it(`${JSON.stringify(name)} of ${bytes} bytes${why ? ` (${why})` : ''}`, async () => {
         writeFileSync(join(work, name), Buffer.alloc(bytes, 1));
-        const native = nativeRun(build, work, name, []);
+        const native = nativeRun(name, []);
         assert.equal(native.status, status);
 
         const { page } = await openPage();

@@ -27,22 +27,17 @@ export function pageSession(webOutput, extraPages = {}) {
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     if (viewport) await page.setViewport(viewport);
+    // The screens' pixels come with the page's events (the canvas is
+    // drawn by the program's worker).
     await page.evaluateOnNewDocument(() => {
-      window.testLog = { screens: [], ends: [], sliceEnds: [] };
+      window.ploventScreenPixels = true;
+      window.testLog = { screens: [], ends: [] };
       document.addEventListener('plovent-screen', (event) => {
-        const canvas = document.getElementById('screen');
-        const pixels = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
-        window.testLog.screens.push({ tick: event.detail.tick, pixels });
+        window.testLog.screens.push({ tick: event.detail.tick, pixels: event.detail.pixels });
       });
       document.addEventListener('plovent-end', (event) => window.testLog.ends.push(event.detail.status));
       // Each run's screens on their own.
       document.addEventListener('plovent-start', () => { window.testLog.screens = []; });
-      // How far into each file the page reads.
-      const slice = Blob.prototype.slice;
-      Blob.prototype.slice = function (start, end, type) {
-        window.testLog.sliceEnds.push(end);
-        return slice.call(this, start, end, type);
-      };
     });
     await page.goto(`${session.site.origin}/${query}`);
     return { page, errors };
@@ -51,18 +46,25 @@ export function pageSession(webOutput, extraPages = {}) {
 }
 
 export const waitForScreens = (page, count) =>
-  page.waitForFunction((n) => window.testLog.screens.length >= n, { timeout: 10000 }, count);
-export const waitForEnd = (page) => page.waitForFunction(() => window.testLog.ends.length > 0, { timeout: 20000 })
+  page.waitForFunction((n) => window.testLog.screens.length >= n, { timeout: 10000, polling: 50 }, count);
+export const waitForEnd = (page) => page.waitForFunction(() => window.testLog.ends.length > 0, { timeout: 20000, polling: 50 })
   .then(() => page.evaluate(() => window.testLog.ends[0]));
 export const shownStatus = (page) => page.$eval('#status', (e) => e.textContent);
 export const shownMessages = (page) => page.$eval('#messages', (e) => e.textContent);
 
-// Whether the screen shows nothing but black.
-export const screenIsBlack = (page) => page.evaluate(() => {
-  const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
-  for (let i = 0; i < pixels.length; i += 4) if (pixels[i] || pixels[i + 1] || pixels[i + 2]) return false;
-  return true;
-});
+// Whether the screen, as the browser shows it (a screenshot of it: the
+// canvas is the worker's), is nothing but black.
+export async function screenIsBlack(page) {
+  const shot = await (await page.$('#screen')).screenshot({ encoding: 'base64' });
+  return page.evaluate(async (png) => {
+    const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))]));
+    const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const pixels = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] || pixels[i + 1] || pixels[i + 2]) return false;
+    return true;
+  }, shot);
+}
 
 // The bytes behind a link of the page (a download it offers), or null
 // while the link is hidden.
