@@ -46,7 +46,7 @@ int run(const pack::command& c)
     case pack::action::show_help: std::fputs(pack::usage_text, stdout); break;
     case pack::action::show_version: std::printf("plovent-pack %s\n%s", native::version, native::licence_notice); break;
     case pack::action::write_demo: pack::write_output_file(c.output, pack::demo_picture()); break;
-    case pack::action::unpack: pack::unpack_picture_file(c.picture, c.directory); break;
+    case pack::action::unpack: pack::unpack_picture_file(c.picture, c.directory, c.pixels); break;
     case pack::action::pack_images: pack_images(c); break;
     case pack::action::describe: {
         const pack::picture_description d = pack::describe_picture_file(c.picture);
