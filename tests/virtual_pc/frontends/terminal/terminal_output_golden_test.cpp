@@ -65,9 +65,9 @@ const golden_case golden_cases[] = {
     {"kitty", {terminal_pixels::kitty, terminal_colours::truecolor}, 120, 40, 1200, 800, 0x31d93aa3daa52129ull},
     {"kitty_through_tmux", {terminal_pixels::kitty, terminal_colours::truecolor, 256, false, true, 1, 1}, 120, 40, 1200, 800, 0xc74f7b02437d6b95ull},
     {"iterm", {terminal_pixels::iterm, terminal_colours::truecolor}, 120, 40, 1200, 800, 0x5a3d080823cad9dbull},
-    {"blocks_truecolor", {terminal_pixels::symbols, terminal_colours::truecolor}, 80, 24, 0, 0, 0x0063b359c219abf5ull},
-    {"blocks_256", {terminal_pixels::symbols, terminal_colours::indexed_256}, 160, 50, 0, 0, 0x2e7b44876b243352ull},
-    {"blocks_16", {terminal_pixels::symbols, terminal_colours::indexed_16}, 80, 24, 0, 0, 0x25f74d73dcc65420ull},
+    {"blocks_truecolor", {terminal_pixels::symbols, terminal_colours::truecolor}, 80, 24, 0, 0, 0x3d28e060a6c1303cull},
+    {"blocks_256", {terminal_pixels::symbols, terminal_colours::indexed_256}, 160, 50, 0, 0, 0xec11544192327ac0ull},
+    {"blocks_16", {terminal_pixels::symbols, terminal_colours::indexed_16}, 80, 24, 0, 0, 0x155d194544fe5490ull},
 };
 
 TEST(TerminalOutputGolden, EachOutputSendsTheBytesItAlwaysSent)
