@@ -1,7 +1,8 @@
 // Fuzzes what plovent-pack does with an image file: the signature, the
-// PNG, GIF and JPEG readers (with the Exif orientation of a JPEG), GIF
-// frame composition with its disposals, and
-// the conversion of each frame to grey levels, still and animated.
+// PNG (and the tell of an animated one), GIF, JPEG (with its Exif
+// orientation) and WebP readers, the composition of GIF and WebP frames
+// with their blends and disposals, the fill of fewer than twelve, and the
+// conversion of each frame to grey levels, still and animated.
 #include "failure.h"
 #include "grey_conversion.h"
 #include "image_decoding.h"
@@ -20,6 +21,8 @@ pack::image_limits fuzzing_limits()
     limits.file_bytes = 1 << 20;
     limits.side = 2048;
     limits.pixels = 65536;
+    limits.frames = 1000;
+    limits.composed_pixels = 64 * 65536;
     return limits;
 }
 
@@ -67,19 +70,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         convert(pack::decode_still("fuzz", image, limits));
     } catch (const pack::failure&) {
     }
-    if (image.format == pack::image_format::gif) {
+    if (image.format == pack::image_format::gif || image.format == pack::image_format::webp) {
         try {
             pack::frame_choice choice;
             choice.step = 1 + (pick >> 3) % 3;
+            choice.fill = pack::fill_method((pick >> 5) % 3);
             // Every frame is composed; converting the last one taken is
             // enough, the conversion is the same for each.
             pack::rgba_image last;
             int taken = 0;
-            pack::decode_chosen_frames("fuzz", image, choice, limits, [&](const pack::rgba_image& f) {
-                last = f;
-                ++taken;
-            });
-            if (taken != pack::frame_count) std::abort();
+            const pack::chosen_frames chosen =
+                pack::decode_chosen_frames("fuzz", image, choice, limits, [&](const pack::rgba_image& f) {
+                    last = f;
+                    ++taken;
+                });
+            const bool filled = choice.fill != pack::fill_method::none && taken >= 1 && taken < pack::frame_count;
+            if (taken != chosen.taken || (taken != pack::frame_count && !filled) || chosen.held < taken) std::abort();
+            for (int k : pack::fill_order(taken, choice.fill))
+                if (k < 0 || k >= taken) std::abort();
             convert(last);
         } catch (const pack::failure&) {
         }

@@ -6,13 +6,20 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
           libchafa-dev libglib2.0-dev libncurses-dev libsdl2-dev libgif-dev libstb-dev
-          libpng-dev libjpeg62-turbo-dev libexif-dev zlib1g-dev libx11-dev
+          libpng-dev libjpeg62-turbo-dev libexif-dev libwebp-dev zlib1g-dev libx11-dev
           dpkg-dev zip)  # the packages target: dpkg-shlibdeps for the .deb, zip for the DOS zip
 if [[ "${1:-}" == --test ]]; then
   packages+=(dosbox xvfb xdotool tmux imagemagick python3-unicorn lintian unzip)
+<<<<<<< HEAD
   # Terminal emulators for the checks in tests/terminals, the font they are
   # also checked in, and numpy to read their screenshots.
   packages+=(xterm mlterm kitty fonts-dejavu-core python3-numpy)
+=======
+  # scripts/record-demo.sh and its test: the README's looping GIF.
+  packages+=(gifsicle)
+  # Terminal emulators for the checks in tests/terminals.
+  packages+=(xterm mlterm kitty)
+>>>>>>> main
   # The web build and its page's tests in headless chromium.
   packages+=(emscripten chromium nodejs)
   # The fuzzing build: clang with libFuzzer and the sanitizers' runtimes.

@@ -35,6 +35,9 @@ std::string_view image_format_of(std::span<const unsigned char> bytes)
     if (starts_with(bytes, "\x89PNG\r\n\x1A\n", 8)) return "PNG";
     if (starts_with(bytes, "GIF87a", 6) || starts_with(bytes, "GIF89a", 6)) return "GIF";
     if (starts_with(bytes, "\xFF\xD8\xFF", 3)) return "JPEG";
+    // A RIFF file (of any size) whose form is WebP.
+    if (starts_with(bytes, "RIFF", 4) && bytes.size() >= 12 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0)
+        return "WebP";
     if (is_bmp(bytes)) return "BMP";
     return {};
 }

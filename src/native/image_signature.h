@@ -10,7 +10,7 @@ namespace native {
 // How many leading bytes image_format_of needs to tell every format.
 inline constexpr std::size_t image_signature_bytes = 18;
 
-// "PNG", "GIF", "JPEG" or "BMP" when the bytes begin such a file, else
+// "PNG", "GIF", "JPEG", "WebP" or "BMP" when the bytes begin such a file, else
 // empty. Fewer bytes than image_signature_bytes can still match the formats
 // whose signature fits in them.
 std::string_view image_format_of(std::span<const unsigned char> first_bytes);

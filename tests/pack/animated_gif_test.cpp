@@ -77,13 +77,20 @@ TEST(AnimatedGif, TakesTheFramesAskedForAndSaysWhich)
          {"--step", "2"},
          2,
          {},
-         "in.gif: animated GIF has 22 frames; twelve from frame 0 in steps of 2 need 23 frames"},
+         "in.gif: animated GIF has 22 frames; twelve from frame 0 in steps of 2 need 23 frames"
+         "; --fill repeat or --fill bounce makes twelve from fewer"},
         {30,
          {"--start", "19"},
          2,
          {},
-         "in.gif: animated GIF has 30 frames; twelve from frame 19 in steps of 1 need 31 frames"},
-        {11, {}, 2, {}, "in.gif: animated GIF has 11 frames, at least twelve are needed"},
+         "in.gif: animated GIF has 30 frames; twelve from frame 19 in steps of 1 need 31 frames"
+         "; --fill repeat or --fill bounce makes twelve from fewer"},
+        {11,
+         {},
+         2,
+         {},
+         "in.gif: animated GIF has 11 frames, at least twelve are needed"
+         "; --fill repeat or --fill bounce makes twelve from fewer"},
     };
     for (const choice_case& c : cases) {
         SCOPED_TRACE(std::to_string(c.gif_frames) + " frames, " + ::testing::PrintToString(c.options));
@@ -114,7 +121,8 @@ TEST(AnimatedGif, AStartOrStepForTwelveImagesIsRefused)
     args.insert(args.end(), {"-o", dir.file("out.pic"), "--step", "2"});
     const run_result r = run_pack(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("--start and --step pick frames of one animated GIF"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--start and --step pick frames of one animation, not of several images"), std::string::npos)
+        << r.err;
 }
 
 TEST(AnimatedGif, ADamagedTailAfterTheFramesTakenEndsOnlyTheCount)

@@ -69,7 +69,7 @@ const bad_case cases[] = {
          write_file(d.file("notes.png"), {'h', 'e', 'l', 'l', 'o', '\n'});
          return twelve_with(d, d.file("notes.png"));
      },
-     2, "notes.png: not a PNG, GIF or JPEG image"},
+     2, "notes.png: not a PNG, GIF, JPEG or WebP image"},
     {"truncated PNG",
      [](const temp_folder& d) {
          write_grey_png(d.file("whole.png"), 64, 60, [](int x, int y) { return std::uint8_t(x ^ y); });

@@ -34,14 +34,20 @@ TEST(JpegOrientation, EachOfTheEightShowsUpright)
         {"4, upside down", exif_with_orientation(4), false, {bottom_left, bottom_right, top_left, top_right}},
         {"5, transposed", exif_with_orientation(5), true, {top_left, bottom_left, top_right, bottom_right}},
         {"6, a quarter turn clockwise", six, true, {bottom_left, top_left, bottom_right, top_right}},
-        {"6, Motorola byte order", exif_with_orientation(6, true), true,
+        {"6, Motorola byte order",
+         exif_with_orientation(6, true),
+         true,
          {bottom_left, top_left, bottom_right, top_right}},
         {"7, transversed", exif_with_orientation(7), true, {bottom_right, top_right, bottom_left, top_left}},
-        {"8, a quarter turn anticlockwise", exif_with_orientation(8), true,
+        {"8, a quarter turn anticlockwise",
+         exif_with_orientation(8),
+         true,
          {top_right, bottom_right, top_left, bottom_left}},
         {"0, no such orientation", exif_with_orientation(0), false, {top_left, top_right, bottom_left, bottom_right}},
         {"9, no such orientation", exif_with_orientation(9), false, {top_left, top_right, bottom_left, bottom_right}},
-        {"Exif cut short before its tag", bytes(six.begin(), six.begin() + 20), false,
+        {"Exif cut short before its tag",
+         bytes(six.begin(), six.begin() + 20),
+         false,
          {top_left, top_right, bottom_left, bottom_right}},
     };
     for (const orientation_case& c : cases) {
@@ -65,8 +71,7 @@ TEST(JpegOrientation, EachOfTheEightShowsUpright)
         ASSERT_EQ(picture.size(), 184320u);
         const int sample_x[] = {32, 96, 32, 96}, sample_y[] = {30, 30, 90, 90};
         for (int q = 0; q < 4; ++q)
-            EXPECT_LE(std::abs(picture[std::size_t(sample_y[q] * width + sample_x[q])] -
-                               quadrant_index[c.upright[q]]),
+            EXPECT_LE(std::abs(picture[std::size_t(sample_y[q] * width + sample_x[q])] - quadrant_index[c.upright[q]]),
                       1)
                 << "quadrant " << q;
     }
@@ -78,7 +83,10 @@ TEST(JpegOrientation, AWidePhotographTaggedSixPacksTall)
 {
     temp_folder dir;
     write_jpeg(
-        dir.file("photo.jpg"), 900, 300, jpeg_kind::colour, [](int, int) { return rgb{200, 200, 200}; },
+        dir.file("photo.jpg"), 900, 300, jpeg_kind::colour,
+        [](int, int) {
+            return rgb{200, 200, 200};
+        },
         exif_with_orientation(6));
     std::vector<std::string> args(12, dir.file("photo.jpg"));
     args.insert(args.end(), {"-o", dir.file("out.pic")});

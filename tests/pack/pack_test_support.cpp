@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -222,6 +224,67 @@ void write_animated_gif(const std::string& path, int frames, int width, int heig
     }
     GifFreeMapObject(map);
     ASSERT_EQ(EGifCloseFile(gif, &error), GIF_OK) << GifErrorString(error);
+}
+
+void write_webp(const std::string& path, int width, int height, const std::vector<webp_frame>& frames)
+{
+    WebPMux* mux = WebPMuxNew();
+    ASSERT_NE(mux, nullptr);
+    std::vector<std::uint8_t*> encoded;
+    for (const webp_frame& f : frames) {
+        bytes pixels(std::size_t(f.width) * std::size_t(f.height) * 4);
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const rgba p = f.pixel(x, y);
+                std::copy(p.begin(), p.end(), pixels.begin() + (std::ptrdiff_t(y) * f.width + x) * 4);
+            }
+        std::uint8_t* out = nullptr;
+        const std::size_t size = WebPEncodeLosslessRGBA(pixels.data(), f.width, f.height, f.width * 4, &out);
+        ASSERT_GT(size, 0u);
+        encoded.push_back(out);
+        WebPMuxFrameInfo info{};
+        info.bitstream = {out, size};
+        info.x_offset = f.left;
+        info.y_offset = f.top;
+        info.duration = 100;
+        info.id = WEBP_CHUNK_ANMF;
+        info.dispose_method = f.dispose_to_background ? WEBP_MUX_DISPOSE_BACKGROUND : WEBP_MUX_DISPOSE_NONE;
+        info.blend_method = f.blend ? WEBP_MUX_BLEND : WEBP_MUX_NO_BLEND;
+        ASSERT_EQ(WebPMuxPushFrame(mux, &info, 1), WEBP_MUX_OK);
+    }
+    const WebPMuxAnimParams params{0, 0};
+    ASSERT_EQ(WebPMuxSetAnimationParams(mux, &params), WEBP_MUX_OK);
+    ASSERT_EQ(WebPMuxSetCanvasSize(mux, width, height), WEBP_MUX_OK);
+    WebPData file{};
+    ASSERT_EQ(WebPMuxAssemble(mux, &file), WEBP_MUX_OK);
+    write_file(path, bytes(file.bytes, file.bytes + file.size));
+    WebPDataClear(&file);
+    WebPMuxDelete(mux);
+    for (std::uint8_t* out : encoded) WebPFree(out);
+}
+
+bytes webp_declaring(int width, int height, int frames)
+{
+    const auto put24 = [](bytes& out, std::uint32_t v) {
+        for (int i = 0; i < 3; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    const auto put_chunk = [](bytes& out, const char* type, const bytes& data) {
+        out.insert(out.end(), type, type + 4);
+        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(data.size() >> (8 * i)));
+        out.insert(out.end(), data.begin(), data.end());
+    };
+    bytes header{0x02, 0, 0, 0};  // animated
+    put24(header, std::uint32_t(width - 1));
+    put24(header, std::uint32_t(height - 1));
+    bytes body{'W', 'E', 'B', 'P'};
+    put_chunk(body, "VP8X", header);
+    put_chunk(body, "ANIM", bytes(6, 0));
+    const bytes frame(16, 0);  // at (0, 0), 1 x 1, no time, kept and blended
+    for (int k = 0; k < frames; ++k) put_chunk(body, "ANMF", frame);
+    bytes file{'R', 'I', 'F', 'F'};
+    for (int i = 0; i < 4; ++i) file.push_back(std::uint8_t(body.size() >> (8 * i)));
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
 }
 
 }  // namespace pack_test

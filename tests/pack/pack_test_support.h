@@ -67,4 +67,25 @@ void write_gif(const std::string& path, int width, int height, const std::vector
 void write_animated_gif(const std::string& path, int frames, int width, int height,
                         const std::function<std::uint8_t(int, int, int)>& grey);
 
+// One frame of an animated WebP written by write_webp: its rectangle on the
+// canvas (left and top even, as the format stores them halved), whether it
+// is blended over the canvas by its alpha or replaces what it covers,
+// whether its rectangle is cleared to transparent once shown, and each
+// pixel's colour and alpha from pixel(x, y) inside the frame.
+using rgba = std::array<std::uint8_t, 4>;
+struct webp_frame {
+    int left, top, width, height;
+    bool blend;
+    bool dispose_to_background;
+    std::function<rgba(int, int)> pixel;
+};
+// A lossless animated WebP of a width x height canvas, put together with
+// libwebp's mux library.
+void write_webp(const std::string& path, int width, int height, const std::vector<webp_frame>& frames);
+
+// The headers of an animated WebP alone: a canvas of width x height and
+// `frames` frames of 1 x 1 with no image data, as a file made to be refused
+// before it is decoded would have.
+bytes webp_declaring(int width, int height, int frames);
+
 }  // namespace pack_test

@@ -36,7 +36,7 @@ const info_case cases[] = {
      "184320 bytes, a picture file (twelve frames of 128 x 120)\n"
      "different frames: 12 of 12\n"
      "indices above 63: none\n"
-     "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
+     "image signature: none (PNG, GIF, JPEG, WebP and BMP looked for)\n"},
     {"a still picture, with colours and extra bytes",
      [](const temp_folder& d) {
          bytes p = frames_of([](int) { return 7; });
@@ -50,17 +50,17 @@ const info_case cases[] = {
      "184330 bytes; plovent reads the first 184320 bytes: twelve frames of 128 x 120, and ignores the rest\n"
      "different frames: 3 of 12\n"
      "indices above 63: 3 pixels in frames 3 and 9 (not grey: 64 to 66 show red, green and blue)\n"
-     "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
+     "image signature: none (PNG, GIF, JPEG, WebP and BMP looked for)\n"},
     {"empty", [](const temp_folder& d) { return written(d, {}); }, 2,
      "0 bytes, too short for a picture file (184320 bytes: twelve frames of 128 x 120)\n"
      "whole frames: none\n"
      "indices above 63: none\n"
-     "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
+     "image signature: none (PNG, GIF, JPEG, WebP and BMP looked for)\n"},
     {"a device with no end", [](const temp_folder&) { return std::string("/dev/zero"); }, 0,
      "more than 184320 bytes (not a regular file; plovent reads the first 184320 bytes: twelve frames of 128 x 120)\n"
      "different frames: 1 of 12\n"
      "indices above 63: none\n"
-     "image signature: none (PNG, GIF, JPEG and BMP looked for)\n"},
+     "image signature: none (PNG, GIF, JPEG, WebP and BMP looked for)\n"},
     {"a file in /proc that says it holds nothing", [](const temp_folder&) { return std::string("/proc/kallsyms"); },
      0,
      "more than 184320 bytes (the system gives no true size for it; plovent reads the first 184320 bytes: twelve "

@@ -3,7 +3,7 @@
   deb         installs the Debian package into a temporary root and looks
               at what it holds, then runs the installed programs
   lintian     Debian's package checker finds no error and no warning
-  zip         unpacks the DOS zip and looks at its three files
+  zip         unpacks the DOS zip and looks at its four files
   zip_dosbox  runs the unpacked PLOVENT.COM on the unpacked demo in DOSBox
 """
 import argparse
@@ -17,7 +17,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
 from dosbox_harness import Checks, Session, skip_unless  # noqa: E402
 
-DOS_FILES = ["PLOVENT.COM", "DEMO.PIC", "README.TXT"]
+DOS_FILES = ["PLOVENT.COM", "DEMO.PIC", "README.TXT", "LICENSE.TXT"]
 CAPTION_LINES = b"      FAST                SLOW\r\nPlovent Quirasette\r\n"
 
 
@@ -34,6 +34,17 @@ def run(command, **kwargs):
     return subprocess.run(command, capture_output=True, check=True, **kwargs)
 
 
+def licence_text(check):
+    with open(check.options.license, encoding="utf-8") as f:
+        return f.read()
+
+
+def licence_terms(check):
+    """LICENSE from its permission notice on, the words every copy must hold."""
+    text = licence_text(check)
+    return " ".join(text[text.index("Permission is hereby granted"):].split())
+
+
 def check_deb(check):
     skip_unless("dpkg-deb", "dpkg")
     deb = check.options.deb
@@ -47,7 +58,7 @@ def check_deb(check):
                        "package architecture")
     check.expect("libc6" in fields["Depends"] and "libchafa" in fields["Depends"],
                  "Depends lacks the linked libraries: %r" % fields["Depends"])
-    check.expect("<" in fields["Maintainer"], "Maintainer has no address: %r" % fields["Maintainer"])
+    check.expect_equal(fields["Maintainer"], check.options.maintainer, "package maintainer")
 
     listing = run(["dpkg-deb", "-c", deb], text=True).stdout.splitlines()
     not_root = [line for line in listing if line.split()[1] != "root/root"]
@@ -80,8 +91,16 @@ def check_deb(check):
             check.expect(first.startswith(title) and '"plovent %s"' % version in first,
                          "%s does not name version %s: %r" % (page, version, first))
         with gzip.open(path("usr/share/doc/plovent/changelog.gz"), "rt") as f:
-            first = f.readline()
-        check.expect(first.startswith("plovent (%s) " % version), "changelog begins %r" % first)
+            changelog = f.read()
+        check.expect(changelog.startswith("plovent (%s) " % version), "changelog begins %r" % changelog[:40])
+        check.expect(" -- %s  " % check.options.maintainer in changelog,
+                     "changelog is not signed by %s" % check.options.maintainer)
+        # The licence in Debian's machine-readable form, word for word.
+        with open(path("usr/share/doc/plovent/copyright"), encoding="utf-8") as f:
+            copyright_file = f.read()
+        check.expect("\nLicense: Expat\n" in copyright_file, "copyright does not name the Expat (MIT) licence")
+        check.expect(licence_terms(check) in " ".join(copyright_file.replace("\n .\n", "\n").split()),
+                     "copyright does not hold the licence of LICENSE:\n" + copyright_file)
 
         # The installed programs run, the player on the installed demo.
         environment = dict(os.environ, PLOVENT_DISPLAY="none", PLOVENT_CLOCK="virtual")
@@ -91,8 +110,9 @@ def check_deb(check):
         for program in ["plovent", "plovent-pack"]:
             shown = subprocess.run([path("usr/bin/" + program), "--version"], stdin=subprocess.DEVNULL,
                                    capture_output=True, text=True, timeout=30)
-            check.expect_equal((shown.returncode, shown.stdout), (0, "%s %s\n" % (program, version)),
+            check.expect_equal((shown.returncode, shown.stdout.split("\n")[0]), (0, "%s %s" % (program, version)),
                                "%s --version" % program)
+            check.expect("MIT License" in shown.stdout, "%s --version names no licence" % program)
         # The help names the installed demo where this installation put it.
         helped = subprocess.run([path("usr/bin/plovent"), "--help"], stdin=subprocess.DEVNULL,
                                 capture_output=True, text=True, timeout=30)
@@ -127,17 +147,22 @@ def check_zip(check):
         check.same_as_built(os.path.join(folder, "DEMO.PIC"), check.built("demo.pic"), "DEMO.PIC in the zip")
         with open(os.path.join(folder, "README.TXT"), "rb") as f:
             readme = f.read()
+        with open(os.path.join(folder, "LICENSE.TXT"), "rb") as f:
+            licence = f.read()
     lines = readme.split(b"\r\n")
-    check.expect(readme.endswith(b"\r\n"), "README.TXT does not end with CR LF")
-    check.expect(not any(b"\n" in line or b"\r" in line for line in lines),
-                 "README.TXT has a line end other than CR LF")
+    for name, content in [("README.TXT", readme), ("LICENSE.TXT", licence)]:
+        check.expect(content.endswith(b"\r\n"), "%s does not end with CR LF" % name)
+        check.expect(not any(b"\n" in line or b"\r" in line for line in content.split(b"\r\n")),
+                     "%s has a line end other than CR LF" % name)
+    check.expect_equal(licence.decode("cp437").replace("\r\n", "\n"), licence_text(check),
+                       "LICENSE.TXT, as text, against LICENSE")
     # Box drawing in the PC's own character set, not as UTF-8.
     check.expect(b"\xda" in readme and b"\xc4" in readme and b"\xe2\x94" not in readme,
                  "README.TXT is not in CP437")
     text = readme.decode("cp437")
     check.expect("version %s" % check.options.version in lines[0].decode("cp437"),
                  "README.TXT's first line does not name version %s: %r" % (check.options.version, lines[0]))
-    for fact in ["PLOVENT.COM", "DEMO.PIC", "ERRORLEVEL", "386", "DOS 2.0"]:
+    for fact in ["PLOVENT.COM", "DEMO.PIC", "ERRORLEVEL", "386", "DOS 2.0", "LICENSE.TXT", "MIT License"]:
         check.expect(fact in text, "README.TXT does not mention %s" % fact)
 
 
@@ -165,6 +190,8 @@ def main():
     parser.add_argument("--version", required=True, help="the project's version")
     parser.add_argument("--deb")
     parser.add_argument("--zip")
+    parser.add_argument("--license", help="the LICENSE of the sources")
+    parser.add_argument("--maintainer", help="the maintainer the build was configured with")
     options = parser.parse_args()
     check = Check(options)
     CHECKS[options.check](check)

@@ -30,11 +30,14 @@ virtual_x_server::virtual_x_server(int width, int height)
     if (n > 0) display_ = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
 }
 
-virtual_x_server::~virtual_x_server()
+virtual_x_server::~virtual_x_server() { stop(); }
+
+void virtual_x_server::stop()
 {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
 }
 

@@ -17,6 +17,8 @@ public:
 
     // ":N", or "" when Xvfb is not there or did not start.
     const std::string& display() const { return display_; }
+    // Ends the server now, as a display that goes away under its clients.
+    void stop();
 
 private:
     pid_t pid_ = -1;

@@ -6,17 +6,20 @@ namespace pack {
 
 const char usage_text[] =
     "Usage: plovent-pack IMAGE... -o OUT [--dither none|ordered|fs] [--pixels tall|square]\n"
-    "       plovent-pack GIF -o OUT [--start N] [--step N] [other options as above]\n"
+    "                    [--fill repeat|bounce]\n"
+    "       plovent-pack ANIMATION -o OUT [--start N] [--step N] [other options as above]\n"
     "       plovent-pack --demo OUT\n"
-    "       plovent-pack --unpack FILE DIR\n"
+    "       plovent-pack --unpack FILE DIR [--pixels square|tall]\n"
     "       plovent-pack --info FILE\n"
     "\n"
     "Makes a picture file for plovent: twelve frames of 128 x 120 pixels in\n"
     "64 grey levels (184,320 bytes, no header).\n"
     "\n"
-    "  IMAGE...          twelve PNG, GIF or JPEG images, one a frame, in order;\n"
-    "                    or one animated GIF, whose first twelve frames are used\n"
-    "                    (or those --start and --step pick)\n"
+    "  IMAGE...          twelve PNG, GIF, JPEG or WebP images, one a frame, in\n"
+    "                    order (a JPEG turned upright as its Exif orientation\n"
+    "                    says; an animation gives its first frame)\n"
+    "  ANIMATION         one animated GIF or WebP, whose first twelve frames are\n"
+    "                    used (or those --start and --step pick)\n"
     "  -o, --output OUT  the picture file to write\n"
     "  --dither METHOD   none (nearest level, the default), ordered (8 x 8\n"
     "                    Bayer) or fs (Floyd-Steinberg)\n"
@@ -26,11 +29,19 @@ const char usage_text[] =
     "                    square: fit for square pixels (a disc plays 20 % too\n"
     "                    tall). An image of exactly 128 x 120 is always taken\n"
     "                    pixel for pixel\n"
-    "  --start N         take the GIF's frames from frame N (counted from 0;\n"
-    "                    default 0)\n"
-    "  --step N          take every Nth frame of the GIF (default 1)\n"
+    "  --fill HOW        make twelve frames from fewer images, or from fewer\n"
+    "                    frames of the animation: repeat takes them in order\n"
+    "                    again and again (5 frames: 0 1 2 3 4 0 1 2 3 4 0 1);\n"
+    "                    bounce plays them forward and back, each end once\n"
+    "                    (5 frames: 0 1 2 3 4 3 2 1 0 1 2 3)\n"
+    "  --start N         take the animation's frames from frame N (counted\n"
+    "                    from 0; default 0)\n"
+    "  --step N          take every Nth frame of the animation (default 1)\n"
     "  --demo OUT        write the built-in demo animation to OUT\n"
-    "  --unpack FILE DIR write the frames of FILE as DIR/frame00.png .. frame11.png\n"
+    "  --unpack FILE DIR write the frames of FILE as DIR/frame00.png .. frame11.png:\n"
+    "                    with --pixels square (the default) pixel for pixel,\n"
+    "                    128 x 120; with --pixels tall in the shape the display\n"
+    "                    shows, 128 x 144\n"
     "  --info FILE       say what a picture file holds\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
@@ -51,6 +62,13 @@ dither_method dither_named(const std::string& name)
     if (name == "ordered") return dither_method::ordered;
     if (name == "fs") return dither_method::floyd_steinberg;
     usage_error("unknown dither method '" + name + "': use none, ordered or fs");
+}
+
+fill_method fill_named(const std::string& name)
+{
+    if (name == "repeat") return fill_method::repeat;
+    if (name == "bounce") return fill_method::bounce;
+    usage_error("unknown fill '" + name + "': use repeat or bounce");
 }
 
 pixel_shape shape_named(const std::string& name)
@@ -105,6 +123,7 @@ command parse_command_line(const std::vector<std::string>& args)
     command c;
     bool demo = false, unpack = false, info = false, output_given = false, options_ended = false;
     bool packing_option = false;  // one that applies only to packing images
+    bool pixels_given = false;    // --pixels, which --unpack takes too
     std::vector<std::string> operands;
     for (std::size_t at = 0; at < args.size(); ++at) {
         const std::string& arg = args[at];
@@ -129,6 +148,9 @@ command parse_command_line(const std::vector<std::string>& args)
             packing_option = true;
         } else if (option.matches(arg, "--pixels", value)) {
             c.pixels = shape_named(value);
+            pixels_given = true;
+        } else if (option.matches(arg, "--fill", value)) {
+            c.frames.fill = fill_named(value);
             packing_option = true;
         } else if (option.matches(arg, "--start", value)) {
             c.frames.start = count_named("--start", value, 0);
@@ -149,7 +171,8 @@ command parse_command_line(const std::vector<std::string>& args)
 
     if (demo + unpack + info > 1) usage_error("--demo, --unpack and --info do not go together");
     if ((demo || unpack || info) && packing_option)
-        usage_error("--dither, --pixels, --start and --step apply only to packing images");
+        usage_error("--dither, --fill, --start and --step apply only to packing images");
+    if ((demo || info) && pixels_given) usage_error("--pixels applies only to packing images and to --unpack");
     if (demo) {
         if (output_given && !operands.empty()) usage_error("--demo takes one output file");
         if (!output_given) {
@@ -161,11 +184,13 @@ command parse_command_line(const std::vector<std::string>& args)
         return c;
     }
     if (unpack) {
-        if (output_given) usage_error("--unpack takes a picture file and a directory, no options");
+        if (output_given) usage_error("--unpack takes a picture file and a directory, and no output");
         if (operands.size() != 2) usage_error("--unpack takes a picture file and a directory");
         c.what = action::unpack;
         c.picture = operands[0];
         c.directory = operands[1];
+        // Frames come out pixel for pixel unless the display's shape is asked for.
+        if (!pixels_given) c.pixels = pixel_shape::square;
         return c;
     }
     if (info) {

@@ -18,7 +18,7 @@ struct command {
     std::string directory;            // unpack: where the PNGs go
     dither_method dither = dither_method::none;
     pixel_shape pixels = pixel_shape::tall;
-    frame_choice frames;  // pack_images from one animated GIF
+    frame_choice frames;  // pack_images: the frames of one animation, and the fill
 };
 
 // Parses argv[1..]; a usage error is a failure with status 2.

@@ -55,6 +55,22 @@ std::vector<float> resample(const std::vector<float>& in, int width, int height,
     return out;
 }
 
+}  // namespace
+
+std::vector<std::uint8_t> shown_on_square_pixels(const std::uint8_t* greys)
+{
+    const auto& linear = linear_table();
+    std::vector<float> in(frame_bytes);
+    for (std::size_t i = 0; i < frame_bytes; ++i) in[i] = linear[greys[i]];
+    const std::vector<float> out =
+        resample(in, frame_width, frame_height, placement{0, 0, frame_width, shown_frame_height});
+    std::vector<std::uint8_t> shown(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) shown[i] = std::uint8_t(std::lround(linear_to_srgb(out[i]) * 255.0f));
+    return shown;
+}
+
+namespace {
+
 // 8 x 8 Bayer matrix: thresholds 0..63 spread so that every level between
 // two indices becomes an even mix of the two.
 constexpr std::uint8_t bayer8[8][8] = {

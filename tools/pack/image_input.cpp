@@ -22,6 +22,7 @@ image_format format_of(const std::uint8_t* start, std::size_t size)
     if (name == "PNG") return image_format::png;
     if (name == "GIF") return image_format::gif;
     if (name == "JPEG") return image_format::jpeg;
+    if (name == "WebP") return image_format::webp;
     if (name == "BMP") return image_format::bmp;
     return image_format::unknown;
 }
@@ -35,10 +36,11 @@ image_data read_image_file(const std::string& path, const image_limits& limits)
     switch (image.format) {
     case image_format::png:
     case image_format::gif:
-    case image_format::jpeg: break;
+    case image_format::jpeg:
+    case image_format::webp: break;
     case image_format::bmp:
-        throw failure(status_bad_input, path + ": a BMP image; plovent-pack reads PNG, GIF and JPEG images");
-    case image_format::unknown: throw failure(status_bad_input, path + ": not a PNG, GIF or JPEG image");
+        throw failure(status_bad_input, path + ": a BMP image; plovent-pack reads PNG, GIF, JPEG and WebP images");
+    case image_format::unknown: throw failure(status_bad_input, path + ": not a PNG, GIF, JPEG or WebP image");
     }
     if (in.is_regular() && in.regular_size() > limits.file_bytes) too_large(path, limits);
     // One byte past the limit tells a file that is too large (a pipe or a

@@ -12,6 +12,10 @@ struct image_limits {
     std::uint64_t file_bytes = 256ull << 20;  // the image file itself
     int side = 16384;                         // width and height, each
     std::uint64_t pixels = 40'000'000;        // width * height of one image or animation canvas
+    // An animated WebP: its frames, and the canvas pixels composed for the
+    // frames needed (its decoder composes every frame on the whole canvas).
+    std::uint64_t frames = 100'000;
+    std::uint64_t composed_pixels = 2'000'000'000;
 };
 
 // A failure (status 2) naming the image unless 1 <= width, height <= side

@@ -29,22 +29,24 @@ namespace {
 void pack_images(const pack::command& c)
 {
     pack::refuse_input_as_output(c.output, c.images);
-    std::vector<pack::frame> frames;
-    const std::string note =
+    std::vector<pack::frame> taken;
+    const pack::picture_frames picture =
         pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_image& image) {
-            frames.push_back(pack::quantise(pack::grey_levels_of(image, c.pixels), c.dither));
+            taken.push_back(pack::quantise(pack::grey_levels_of(image, c.pixels), c.dither));
         });
+    std::vector<pack::frame> frames;
+    for (int k : picture.order) frames.push_back(taken[std::size_t(k)]);
     pack::write_output_file(c.output, pack::join_frames(frames));
-    if (!note.empty()) pack::report(note);
+    if (!picture.note.empty()) pack::report(picture.note);
 }
 
 int run(const pack::command& c)
 {
     switch (c.what) {
     case pack::action::show_help: std::fputs(pack::usage_text, stdout); break;
-    case pack::action::show_version: std::printf("plovent-pack %s\n", native::version); break;
+    case pack::action::show_version: std::printf("plovent-pack %s\n%s", native::version, native::licence_notice); break;
     case pack::action::write_demo: pack::write_output_file(c.output, pack::demo_picture()); break;
-    case pack::action::unpack: pack::unpack_picture_file(c.picture, c.directory); break;
+    case pack::action::unpack: pack::unpack_picture_file(c.picture, c.directory, c.pixels); break;
     case pack::action::pack_images: pack_images(c); break;
     case pack::action::describe: {
         const pack::picture_description d = pack::describe_picture_file(c.picture);

@@ -74,7 +74,7 @@ std::string indices_line(const bytes& data, int frames)
 std::string format_line(const bytes& data)
 {
     const std::string_view format = native::image_format_of(data);
-    if (format.empty()) return "image signature: none (PNG, GIF, JPEG and BMP looked for)\n";
+    if (format.empty()) return "image signature: none (PNG, GIF, JPEG, WebP and BMP looked for)\n";
     return "image signature: " + std::string(format) +
            "; this looks like an image file, which plovent would play as raw bytes: make a picture file from it "
            "with plovent-pack IMAGE... -o OUT\n";

@@ -11,7 +11,7 @@
 
 namespace pack {
 
-void unpack_picture_file(const std::string& picture_path, const std::string& directory)
+void unpack_picture_file(const std::string& picture_path, const std::string& directory, pixel_shape shape)
 {
     // Only the frames are read, as plovent reads them: the file may be a
     // device or a pipe with no end.
@@ -34,7 +34,9 @@ void unpack_picture_file(const std::string& picture_path, const std::string& dir
         char name[16];
         std::snprintf(name, sizeof name, "frame%02d.png", k);
         refuse_input_as_output(directory + "/" + name, {picture_path});
-        pngs.emplace_back(name, grey_png(frame_width, frame_height, grey));
+        if (shape == pixel_shape::tall)
+            pngs.emplace_back(name, grey_png(frame_width, shown_frame_height, shown_on_square_pixels(grey).data()));
+        else pngs.emplace_back(name, grey_png(frame_width, frame_height, grey));
     }
     // All twelve or none: a full disk must not leave some of them.
     write_files_together(directory, pngs);

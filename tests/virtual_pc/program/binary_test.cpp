@@ -86,12 +86,23 @@ TEST_F(Binary, HelpTellsHowToUseTheNativeProgramOnStandardOutput)
     }
 }
 
-TEST_F(Binary, VersionIsTheProjectsOne)
+TEST_F(Binary, VersionIsTheProjectsOneAndNamesTheLicence)
 {
-    program_result r = run_binary({.args = {"--version"}});
-    EXPECT_EQ(r.status(), 0);
-    EXPECT_EQ(r.output, std::string("plovent ") + PLOVENT_PROJECT_VERSION + "\n");
-    EXPECT_EQ(r.error, "");
+    // The copyright line as LICENSE has it, whichever year it comes to say.
+    std::ifstream licence(PLOVENT_LICENSE);
+    std::string copyright;
+    while (std::getline(licence, copyright) && !copyright.starts_with("Copyright ")) {
+    }
+    ASSERT_FALSE(copyright.empty()) << PLOVENT_LICENSE;
+    for (const std::string& program : {plovent_binary(), pack_binary()}) {
+        SCOPED_TRACE(program);
+        program_result r = run_program({.binary = program, .arguments = {"--version"}});
+        EXPECT_EQ(r.status(), 0);
+        const std::string name = std::filesystem::path(program).filename();
+        EXPECT_TRUE(r.output.starts_with(name + " " + PLOVENT_PROJECT_VERSION + "\n" + copyright + "\n")) << r.output;
+        EXPECT_NE(r.output.find("MIT License"), std::string::npos) << r.output;
+        EXPECT_EQ(r.error, "");
+    }
 }
 
 TEST_F(Binary, HelpThatCannotBeWrittenIsAnError)

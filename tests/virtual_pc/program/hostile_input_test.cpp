@@ -10,6 +10,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +21,7 @@
 #include "program_run.h"
 #include "temp_folder.h"
 #include "test_picture.h"
+#include "virtual_x_server.h"
 
 namespace {
 
@@ -209,7 +212,7 @@ TEST(HostileInput, TheImageHintRunsNothingWhenPasted)
 bool whole_gif(const std::string& path)
 {
     std::string gif = read_file(path);
-    return gif.compare(0, 6, "GIF89a") == 0 && gif.back() == ';';
+    return gif.size() > 6 && gif.compare(0, 6, "GIF89a") == 0 && gif.back() == ';';
 }
 
 // Closed standard streams never lend their numbers to a file of ours:
@@ -292,6 +295,53 @@ TEST(HostileInput, AFileSizeLimitIsAFailedWrite)
     EXPECT_EQ(r.status(), 1) << r.summary();
     EXPECT_NE(r.error.find("out.pic: cannot write: File too large"), std::string::npos) << r.summary();
     EXPECT_EQ(folder.names(), std::vector<std::string>{"anim.raw"});
+}
+
+// The X server going away in the middle of a window run, with and without
+// a terminal: one message of ours, status 3, the recording finished and
+// nothing half-made left, and no hang.
+TEST(HostileInput, AVanishedDisplayEndsTheRunWithItsRecordingFinished)
+{
+    if (!PLOVENT_WINDOW_BUILT) GTEST_SKIP() << "built without SDL2";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb missing";
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    const std::string gif = folder.file("w.gif");
+    for (connection connect : {connection::pipes, connection::terminal}) {
+        const char* how = connect == connection::pipes ? "with pipes" : "in a terminal";
+        virtual_x_server x(640, 480);
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        program_result r =
+            run_program({.arguments = {folder.file("anim.raw")},
+                         .environment = {"DISPLAY=" + x.display(), "PLOVENT_DISPLAY=window", "TERM=xterm-256color",
+                                         "PLOVENT_RECORD=" + gif},
+                         .connect = connect,
+                         .steps = {{.at = std::chrono::milliseconds(1500), .action = [&](pid_t, int) { x.stop(); }}},
+                         .time_limit = std::chrono::milliseconds(10000)});
+        EXPECT_FALSE(r.timed_out) << how;
+        EXPECT_EQ(r.status(), 3) << how << ": " << r.summary();
+        const std::string said = connect == connection::pipes ? r.error : r.output;
+        EXPECT_NE(said.find("plovent: the window's display went away"), std::string::npos) << how << ": " << said;
+        EXPECT_EQ(said.find("X connection"), std::string::npos) << how << ": Xlib's own line: " << said;
+        EXPECT_TRUE(whole_gif(gif)) << how;
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"anim.raw", "w.gif"})) << how;
+        if (connect == connection::terminal) EXPECT_TRUE(same_settings(r.before, r.after));
+        ::unlink(gif.c_str());
+    }
+}
+
+// No windowing system answers (a Wayland display named, no compositor, no
+// XDG_RUNTIME_DIR): plovent's one line, and none of the libraries' own.
+TEST(HostileInput, AWindowWithNothingToOpenItOnIsOneLine)
+{
+    if (!PLOVENT_WINDOW_BUILT) GTEST_SKIP() << "built without SDL2";
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    program_result r =
+        run_program({.arguments = {folder.file("anim.raw")},
+                     .environment = {"PLOVENT_DISPLAY=window", "WAYLAND_DISPLAY=wayland-none", "XDG_RUNTIME_DIR"}});
+    EXPECT_EQ(r.status(), 3) << r.summary();
+    EXPECT_EQ(r.error, "plovent: the window display is not available: no windowing system answered\n");
 }
 
 }  // namespace

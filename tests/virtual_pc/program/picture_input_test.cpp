@@ -48,7 +48,8 @@ TEST(PictureInput, APictureFromAPipeInPiecesPlaysEveryFrame)
         SCOPED_TRACE(named ? "a named pipe" : "standard input");
         temp_folder folder;
         const std::string gif = folder.file("run.gif");
-        program_run run{.environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif}};
+        program_run run{.environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif,
+                                        "PLOVENT_RECORD_SIZE=320x200"}};
         std::thread feeder;
         if (named) {
             const std::string fifo = folder.file("frames.pipe");

@@ -34,7 +34,7 @@ TEST(Settings, DefaultsWhenNothingIsSet)
     EXPECT_EQ(s.clock, virtual_pc::clock_kind::real);
     EXPECT_EQ(s.memory_kib, 640u);
     EXPECT_EQ(s.record_path, "");
-    EXPECT_EQ(s.record_size, virtual_pc::video_memory_size);
+    EXPECT_EQ(s.record_size, (virtual_pc::pixel_size{640, 480})) << "the 4:3 shape of the screen";
     EXPECT_EQ(s.window.request.size, (virtual_pc::pixel_size{0, 0}));
     EXPECT_FALSE(s.window.request.fullscreen);
     EXPECT_FALSE(s.stdout_is_console);
@@ -100,6 +100,10 @@ TEST(Settings, GoodAndBadValues)
     several.variables["PLOVENT_WINDOW"] = "fullscreen";
     s = several.read(error);
     EXPECT_TRUE(s.window.request.fullscreen);
+    // Video memory exactly, for checks that compare screens byte for byte.
+    several.variables["PLOVENT_RECORD_SIZE"] = "320x200";
+    s = several.read(error);
+    EXPECT_EQ(s.record_size, virtual_pc::video_memory_size);
 }
 
 // The terminal's and the window's environment reach their front ends.

@@ -51,10 +51,10 @@ TEST(ScreenText, UTF8TextIsShownAsItsCharactersCentredForTheCellsItTakes)
     for (const text_case& c : cases) {
         SCOPED_TRACE(c.utf8);
         const std::string gif = folder.file("text.gif");
-        program_result r =
-            run_program({.arguments = {picture, "a", "0", c.utf8},
-                         .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif},
-                         .connect = connection::terminal});
+        program_result r = run_program({.arguments = {picture, "a", "0", c.utf8},
+                                        .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual",
+                                                        "PLOVENT_RECORD=" + gif, "PLOVENT_RECORD_SIZE=320x200"},
+                                        .connect = connection::terminal});
         ASSERT_EQ(r.status(), 0) << r.summary();
         plovent_test::gif_recording recording = plovent_test::read_gif(gif);
         ASSERT_TRUE(recording.read) << recording.error;

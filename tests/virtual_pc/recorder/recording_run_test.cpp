@@ -57,8 +57,10 @@ TEST_F(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
 {
     std::string gif_path = folder.file("run.gif");
 
-    program_result run = run_plovent({picture, "a", "2", "Hello"},
-                                  {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path}, true);
+    program_result run = run_plovent(
+        {picture, "a", "2", "Hello"},
+        {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path, "PLOVENT_RECORD_SIZE=320x200"},
+        true);
     ASSERT_EQ(run.status(), 0) << run.output;
 
     gif_recording gif = read_gif(gif_path);
@@ -83,14 +85,15 @@ TEST_F(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
     }
 
     // Captions shown through the first wait, then one frame a step of three
-    // ticks; the last picture goes at once, with the switch back.
+    // ticks; the last picture goes at once, with the switch back, and lasts
+    // the shortest time a GIF can say.
     ASSERT_EQ(gif.frames.size(), 1u + 24u);
     for (std::size_t i = 0; i + 1 < gif.frames.size(); ++i) {
         int d = gif.frames[i].delay_cs;
         EXPECT_TRUE(d == 16 || d == 17) << "frame " << i << ": " << d;
     }
-    EXPECT_EQ(gif.frames.back().delay_cs, 0);
-    EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(24 * 3));
+    EXPECT_EQ(gif.frames.back().delay_cs, 1);
+    EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(24 * 3) + 1);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"run.gif", "torus.pic"}));
 }
 
@@ -113,7 +116,8 @@ TEST_F(RecordingRun, ARunEndedByASignalLeavesAFinishedGifOrNone)
     // temporary file.
     std::string gif_path = folder.file("cut.gif");
 
-    program_result run = run_plovent({picture}, {"PLOVENT_DISPLAY=none", "PLOVENT_RECORD=" + gif_path}, true, 600);
+    program_result run = run_plovent(
+        {picture}, {"PLOVENT_DISPLAY=none", "PLOVENT_RECORD=" + gif_path, "PLOVENT_RECORD_SIZE=320x200"}, true, 600);
     EXPECT_EQ(run.signal, SIGTERM) << run.status() << " " << run.output;
     std::vector<std::string> names = folder.names();
     if (names.size() == 2u) {
@@ -127,14 +131,14 @@ TEST_F(RecordingRun, ARunEndedByASignalLeavesAFinishedGifOrNone)
     }
 }
 
-TEST_F(RecordingRun, AtTheScreensShapeEachPixelIsRepeatedToTheSize)
+TEST_F(RecordingRun, ByDefaultEachPixelIsRepeatedToTheScreensShape)
 {
-    // 640 x 480: columns doubled, rows two or three times (twelve for every
-    // five), so the recording looks like the 4:3 screen.
+    // 640 x 480 unless asked otherwise: columns doubled, rows two or three
+    // times (twelve for every five), so the recording looks like the 4:3
+    // screen.
     std::string gif_path = folder.file("run.gif");
     program_result run = run_plovent({picture, "a", "1", "Hello"},
-                                     {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path,
-                                      "PLOVENT_RECORD_SIZE=640x480"},
+                                     {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path},
                                      true);
     ASSERT_EQ(run.status(), 0) << run.output;
     gif_recording gif = read_gif(gif_path);
@@ -185,7 +189,8 @@ TEST_F(RecordingRun, WithStandardOutputAsTheConsoleAScriptsRecordingHasItsCaptio
         SCOPED_TRACE(c.setting ? c.setting : "unset");
         std::string gif_path = folder.file("run.gif");
         program_run run{.arguments = {picture, "a", "1", "Hello"},
-                        .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path}};
+                        .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif_path,
+                                        "PLOVENT_RECORD_SIZE=320x200"}};
         if (c.setting) run.environment.push_back(c.setting);
         program_result r = run_program(run);
         ASSERT_EQ(r.status(), 0) << r.summary();

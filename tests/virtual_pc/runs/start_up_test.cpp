@@ -227,6 +227,8 @@ TEST(PictureFile, AnImageStillPlaysWithOneNoteOnStandardError)
         {"GIF87a", "GIF"},
         {"\xFF\xD8\xFF\xE0", "JPEG"},
         {bmp_header(), "BMP"},
+        {std::string("RIFF\x1A\0\0\0WEBPVP8X", 16), "WebP"},
+        {std::string("RIFF\x1A\0\0\0WAVEfmt ", 16), ""},  // a RIFF file of another form
         {"BM" + std::string(16, '\x07'), ""},  // "BM" as two palette indices
         {"\x89PNG", ""},                        // a signature cut short
         {"GIF88a", ""},

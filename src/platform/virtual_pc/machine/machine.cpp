@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "native/signals.h"
+#include "native/visible_text.h"
+#include "platform/dos_services.h"
 
 #include "platform/virtual_pc/machine/address_space.h"
 #include "platform/virtual_pc/machine/console.h"
@@ -65,16 +67,35 @@ void start_machine(machine_setup setup)
 
 void end_if_signalled()
 {
-    if (int sig = native::pending_ending_signal()) {
-        shut_down_everything();
-        native::end_by_signal(sig);
-    }
+    if (int sig = native::pending_ending_signal()) end_run_by_signal(sig);
+}
+
+void end_run_by_signal(int sig)
+{
+    displays_end_of_run();
+    shut_down_everything();
+    native::end_by_signal(sig);
 }
 
 void shut_down_everything() noexcept
 {
     displays_shut_down();
     key_sources_shut_down();
+}
+
+void end_run_for_lost_front_end(std::string_view why)
+{
+    // Only once: shutting down may call into what failed.
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        streams_finish();
+        displays_end_of_run();
+        shut_down_everything();
+        native::print_message("plovent", why);
+        if (auto* o = observer()) o->terminating(exit_error);
+    }
+    end_process(exit_error);
 }
 
 void end_process(std::uint8_t status)

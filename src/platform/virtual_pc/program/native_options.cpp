@@ -92,7 +92,7 @@ std::optional<int> answer_native_option(int argc, char** argv)
     std::string_view option = argv[1];
     if (option == "--help" || option == "-h")
         return print(std::string(help_text) + settings_help() + "\n" + files_text() + std::string(help_end));
-    if (option == "--version") return print(std::string("plovent ") + native::version + "\n");
+    if (option == "--version") return print(std::string("plovent ") + native::version + "\n" + native::licence_notice);
     return std::nullopt;
 }
 

@@ -139,9 +139,8 @@ constexpr setting table[] = {
      "how the terminal draws the screen", read_terminal},
     {"PLOVENT_RECORD", "FILE.gif", "no recording", "records every screen shown, with its timing, into FILE.gif",
      read_record},
-    {"PLOVENT_RECORD_SIZE", "320x200|WxH", "320x200",
-     "the recording's size: 320x200 is video memory exactly; a 4:3 size up to 1600x1200, such as 640x480, looks like "
-     "the screen",
+    {"PLOVENT_RECORD_SIZE", "WxH|320x200", "640x480",
+     "the recording's size: a 4:3 size up to 1600x1200 looks like the screen; 320x200 is video memory exactly",
      read_record_size},
     {"PLOVENT_WINDOW", "WxH|fullscreen", "the largest 4:3 size the display holds", "the window's size",
      read_window},

@@ -18,15 +18,20 @@ namespace virtual_pc {
 
 enum class display_kind { terminal, window, none };
 
+// The recording's default: the 4:3 shape the screen is shown in, so that
+// every viewer shows it as the screen looks (columns doubled, rows repeated
+// two or three times).
+inline constexpr pixel_size default_record_size{640, 480};
+
 struct settings {
-    std::optional<display_kind> display;         // unset: terminal when the console is a terminal, else none
-    std::string record_path;                     // a .gif to record every presented screen into
-    pixel_size record_size = video_memory_size;  // 320x200 or a 4:3 size
-    bool stdout_is_console = false;              // standard output draws on the screen
+    std::optional<display_kind> display;           // unset: terminal when the console is a terminal, else none
+    std::string record_path;                       // a .gif to record every presented screen into
+    pixel_size record_size = default_record_size;  // 320x200 or a 4:3 size
+    bool stdout_is_console = false;                // standard output draws on the screen
     clock_kind clock = clock_kind::real;
-    unsigned memory_kib = 640;                   // conventional memory
-    terminal_options terminal;                   // the output asked for, TERM, COLORTERM, TMUX, ...
-    window_options window;                       // the size asked for, DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
+    unsigned memory_kib = 640;  // conventional memory
+    terminal_options terminal;  // the output asked for, TERM, COLORTERM, TMUX, ...
+    window_options window;      // the size asked for, DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER
 };
 
 // An environment variable's value; none when it is unset or empty.

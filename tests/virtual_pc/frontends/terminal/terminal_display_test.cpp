@@ -149,6 +149,51 @@ TEST(TerminalDisplay, KittyKeepsEachImageAndShowsItAgainById)
     EXPECT_NE(last.find("\x1b_Ga=d,d=A,q=2\x1b\\"), std::string::npos) << "stored images freed at the end";
 }
 
+// What is left of out once every sequence wrapped for tmux (a DCS "tmux;"
+// with its ESCs doubled) is taken out.
+std::string outside_passthrough(const std::string& out)
+{
+    std::string rest;
+    for (std::size_t i = 0; i < out.size();) {
+        if (out.compare(i, 7, "\x1bPtmux;") != 0) {
+            rest += out[i++];
+            continue;
+        }
+        for (i += 7; i < out.size(); ++i) {
+            if (out[i] != '\x1b' || i + 1 >= out.size()) continue;
+            if (out[i + 1] == '\\') break;
+            ++i;  // a doubled ESC
+        }
+        i += 2;
+    }
+    return rest;
+}
+
+// Through tmux every kitty command is wrapped, the last "delete all" too (a
+// bare one would reach tmux itself, which takes it for a title), and the
+// terminal is given back without stray closers.
+TEST(TerminalDisplay, KittyThroughTmuxWrapsEveryCommandToTheEnd)
+{
+    pseudo_terminal pty(100, 40);
+    terminal_choice choice{terminal_pixels::kitty, terminal_colours::truecolor};
+    choice.passthrough = true;
+    terminal_display display(pty.slave, choice, nullptr);
+    display.enter_graphics();
+    test_screen a(0), b(1);
+    display.present(a.view());
+    display.wait_until_shown();
+    display.present(b.view());
+    display.wait_until_shown();
+    display.leave_graphics();
+    std::string out = pty.drain();
+
+    std::string bare = outside_passthrough(out);
+    EXPECT_NE(out.find("a=d,d=A"), std::string::npos) << "stored images freed at the end";
+    EXPECT_EQ(bare.find("\x1b_G"), std::string::npos) << "a kitty command outside tmux's wrapping";
+    EXPECT_EQ(bare.find("\x1b\\"), std::string::npos) << "a string terminator that ends nothing";
+    EXPECT_EQ(count(bare, "\x1b[?2026l"), count(bare, "\x1b[?2026h"));
+}
+
 TEST(TerminalDisplay, EveryOutputModeDrawsInsideTheTerminal)
 {
     for (terminal_pixels mode : {terminal_pixels::symbols, terminal_pixels::sixels, terminal_pixels::kitty,

@@ -59,15 +59,15 @@ struct golden_case {
 // Every output: sixels of our own, sixels for a terminal with few registers,
 // kitty and iTerm2 images (also through tmux), blocks in each colour depth.
 const golden_case golden_cases[] = {
-    {"sixels", {terminal_pixels::sixels, terminal_colours::truecolor}, 100, 40, 1000, 800, 0x427e70a350ce12b2ull},
-    {"sixels_16_registers", {terminal_pixels::sixels, terminal_colours::truecolor, 16}, 100, 40, 1000, 800, 0x1155abb7a2ab03aeull},
-    {"sixels_through_tmux", {terminal_pixels::sixels, terminal_colours::truecolor, 256, false, true, 3, 2}, 100, 40, 1000, 800, 0xa8ce2b4779fdb222ull},
-    {"kitty", {terminal_pixels::kitty, terminal_colours::truecolor}, 120, 40, 1200, 800, 0x31d93aa3daa52129ull},
-    {"kitty_through_tmux", {terminal_pixels::kitty, terminal_colours::truecolor, 256, false, true, 1, 1}, 120, 40, 1200, 800, 0xc74f7b02437d6b95ull},
-    {"iterm", {terminal_pixels::iterm, terminal_colours::truecolor}, 120, 40, 1200, 800, 0x5a3d080823cad9dbull},
-    {"blocks_truecolor", {terminal_pixels::symbols, terminal_colours::truecolor}, 80, 24, 0, 0, 0x3d28e060a6c1303cull},
-    {"blocks_256", {terminal_pixels::symbols, terminal_colours::indexed_256}, 160, 50, 0, 0, 0xec11544192327ac0ull},
-    {"blocks_16", {terminal_pixels::symbols, terminal_colours::indexed_16}, 80, 24, 0, 0, 0x155d194544fe5490ull},
+    {"sixels", {terminal_pixels::sixels, terminal_colours::truecolor}, 100, 40, 1000, 800, 0x742ec2897248de9eull},
+    {"sixels_16_registers", {terminal_pixels::sixels, terminal_colours::truecolor, 16}, 100, 40, 1000, 800, 0xbc25b89e18b8142aull},
+    {"sixels_through_tmux", {terminal_pixels::sixels, terminal_colours::truecolor, 256, false, true, 3, 2}, 100, 40, 1000, 800, 0x42011e8d8e652beeull},
+    {"kitty", {terminal_pixels::kitty, terminal_colours::truecolor}, 120, 40, 1200, 800, 0xdfb2ae1552f79999ull},
+    {"kitty_through_tmux", {terminal_pixels::kitty, terminal_colours::truecolor, 256, false, true, 1, 1}, 120, 40, 1200, 800, 0xa83c64c666f706a2ull},
+    {"iterm", {terminal_pixels::iterm, terminal_colours::truecolor}, 120, 40, 1200, 800, 0x7424cc2389e79a8full},
+    {"blocks_truecolor", {terminal_pixels::symbols, terminal_colours::truecolor}, 80, 24, 0, 0, 0xe2b953fd5d05fa8cull},
+    {"blocks_256", {terminal_pixels::symbols, terminal_colours::indexed_256}, 160, 50, 0, 0, 0x6d80da0c342d99c0ull},
+    {"blocks_16", {terminal_pixels::symbols, terminal_colours::indexed_16}, 80, 24, 0, 0, 0x2bc23218ca1a0bf0ull},
 };
 
 TEST(TerminalOutputGolden, EachOutputSendsTheBytesItAlwaysSent)

@@ -114,7 +114,13 @@ void terminal_display::leave_graphics()
     if (!graphics_) return;
     stop_writer();
     bool gone = keys_ && keys_->gone();
-    if (kitty_.any_stored() && !gone) write_terminal(fd_, kitty_delete_all);  // free what the terminal stored for us
+    if (kitty_.any_stored() && !gone) {
+        // Free what the terminal stored for us (wrapped like every other
+        // image command when it passes through tmux).
+        std::string forget;
+        kitty_.forget_all(forget);
+        write_terminal(fd_, forget);
+    }
     if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels && !gone) {
         // Its answer is awaited, so that it is not left for the shell.
         write_terminal(fd_, restore_registers);

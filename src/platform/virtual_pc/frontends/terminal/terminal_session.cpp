@@ -13,10 +13,13 @@ namespace virtual_pc::terminal_session {
 
 namespace {
 
-// Written when the screen is given back. It first ends any string sequence
-// an interrupted write may have left open (ST), ends synchronized output,
-// resets colours, shows the cursor and leaves the alternate screen.
-constexpr char screen_restore[] = "\x1b\\\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
+// Written when the screen is given back: resets colours, shows the cursor
+// and leaves the alternate screen. On the way out in haste a write may have
+// been cut anywhere, so that first ends any string sequence it left open
+// (ST) and synchronized output; on the orderly way every write was whole,
+// and those closers would reach the terminal as stray bytes.
+constexpr char screen_restore[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char screen_restore_in_haste[] = "\x1b\\\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char screen_enter[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 
 // Program-wide so that a signal handler can reach it; written only while
@@ -36,18 +39,21 @@ void on_stop(int) { stop_asked = 1; }
 void on_continue(int) { continued = 1; }
 
 // Async-signal-safe: no allocation, only tcsetattr and write.
-void give_back(int tcsa)
+template <std::size_t n>
+void give_back(int tcsa, const char (&restore)[n])
 {
     if (!is_claimed) return;
     is_claimed = 0;
-    if (session.screen) (void)native::write_whole(session.fd, {screen_restore, sizeof screen_restore - 1});
+    if (session.screen) (void)native::write_whole(session.fd, {restore, n - 1});
     ::tcsetattr(session.fd, tcsa, &session.saved);
 }
+
+void give_back() { give_back(TCSADRAIN, screen_restore); }
 
 void give_back_in_haste()
 {
     int saved_errno = errno;
-    give_back(TCSANOW);
+    give_back(TCSANOW, screen_restore_in_haste);
     errno = saved_errno;
 }
 
@@ -96,7 +102,7 @@ bool claim(int fd, use how)
 void release()
 {
     if (!is_claimed) return;
-    give_back(TCSADRAIN);
+    give_back();
     native::remove_hasty_cleanup(give_back_in_haste);
     if (!native::was_ignored(SIGTSTP)) native::set_signal_handler(SIGTSTP, nullptr);
     native::set_signal_handler(SIGCONT, nullptr);
@@ -111,7 +117,7 @@ bool take_stop_and_continue()
     if (!is_claimed) return false;
     if (stop_asked) {
         stop_asked = 0;
-        give_back(TCSADRAIN);
+        give_back();
         // Stopped here by the signal's own action, as the shell expects.
         native::set_signal_handler(SIGTSTP, nullptr);
         ::raise(SIGTSTP);

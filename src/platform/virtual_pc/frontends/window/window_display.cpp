@@ -57,6 +57,13 @@ void window_display::shut_down()
     }
 }
 
+void window_display::lose()
+{
+    window_ = nullptr;
+    shown_.reset();
+    sdl_up_ = false;
+}
+
 void window_display::present(const screen_view& screen)
 {
     if (!window_) return;

@@ -29,6 +29,9 @@ public:
 
     // Draws the whole window again (it was exposed or resized).
     void redraw();
+    // The window's display went away: the window and SDL are forgotten
+    // without another call into them (each would fail again).
+    void lose();
 
 private:
     void draw(const rectangle& r, bool whole_window);

@@ -4,7 +4,10 @@
 
 #include "platform/virtual_pc/frontends/frontends.h"
 #include "platform/virtual_pc/frontends/window/sdl_keys.h"
+#include "platform/virtual_pc/frontends/window/wayland_log.h"
 #include "platform/virtual_pc/frontends/window/window_display.h"
+#include "platform/virtual_pc/frontends/window/x11_connection.h"
+#include "platform/virtual_pc/machine/machine.h"
 
 namespace virtual_pc {
 
@@ -61,6 +64,15 @@ bool shows_nothing(const char* driver, const window_system& system)
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
+// The one window of the run, for the end of its display.
+window_display* the_window = nullptr;
+
+[[noreturn]] void end_with_the_display()
+{
+    if (the_window) the_window->lose();
+    end_run_for_lost_front_end("the window's display went away (its X server closed the connection)");
+}
+
 }  // namespace
 
 front_end make_window_front_end(const window_options& options, std::string& error)
@@ -91,6 +103,7 @@ front_end make_window_front_end(const window_options& options, std::string& erro
     // The window's surface is the system's own framebuffer (X11 shared
     // memory), not a GPU texture: no GL driver is loaded for a 320 x 200 picture.
     sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    quiet_wayland_log();
     if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("the window display is not available: ") + sdl_->GetError();
         return {};
@@ -100,7 +113,10 @@ front_end make_window_front_end(const window_options& options, std::string& erro
         error = "the window display is not available: no windowing system answered";
         return {};
     }
+    say_wayland_log();
     auto screen = std::make_unique<window_display>(sdl_, options.request);
+    the_window = screen.get();
+    if (std::strcmp(sdl_->GetCurrentVideoDriver(), "x11") == 0) when_x11_connection_lost(end_with_the_display);
     front_end out;
     out.keys = std::make_unique<window_keys>(sdl_, screen.get());
     out.screen = std::move(screen);
