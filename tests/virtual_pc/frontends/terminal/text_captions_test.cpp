@@ -70,6 +70,20 @@ TEST(TextCaptions, ARunIsItsCharactersCentredOnItsPixels)
     EXPECT_EQ(bare.find_first_not_of(" "), bare.find("FAST")) << bare;
 }
 
+// A caption just below a panel takes the other picture row it overlaps
+// when its own would cut into the panel's edge.
+TEST(TextCaptions, ACaptionKeepsOffAPanelAboveIt)
+{
+    text_screen s;
+    s.dac[3 * 5] = s.dac[3 * 5 + 1] = s.dac[3 * 5 + 2] = 30;
+    s.write(15, 6, "FAST");
+    for (int y = 100; y < 120; ++y)
+        for (int x = 0; x < 128; ++x) s.memory[y * 320 + x] = 5;
+    text_captions captions = place_text_captions(s.view(), 64, 24);
+    EXPECT_EQ(shown(captions, 14), "");
+    EXPECT_EQ(shown(captions, 15), "FAST");
+}
+
 TEST(TextCaptions, OnlyCellsThatStillShowTheirCharacterAreText)
 {
     struct {

@@ -19,6 +19,32 @@ std::uint32_t rgb_of(const screen_view& screen, std::uint8_t index)
 
 bool is_blank(std::uint8_t c) { return c == ' ' || c == 0 || c == 0xFF; }
 
+struct text_run {
+    int first, end, row;  // teletype cells [first, end) of a text row
+};
+struct picture_run {
+    int start, length, row;  // picture cells
+};
+
+// Whether the screen pixels under the picture cells of `placed`, outside
+// the run's own text cells, are all of the paper's colour.
+bool only_paper_around(const screen_view& screen, std::uint8_t paper, text_run run, picture_run placed, int columns,
+                       int rows)
+{
+    int x0 = placed.start * screen_width / columns, x1 = (placed.start + placed.length) * screen_width / columns;
+    int y0 = placed.row * screen_height / rows, y1 = (placed.row + 1) * screen_height / rows;
+    const std::uint8_t* p = screen.dac.data() + 3 * paper;
+    for (int y = y0; y < y1; ++y) {
+        bool in_run_rows = y >= run.row * text_cell && y < (run.row + 1) * text_cell;
+        for (int x = x0; x < x1; ++x) {
+            if (in_run_rows && x >= run.first * text_cell && x < run.end * text_cell) continue;
+            const std::uint8_t* c = screen.dac.data() + 3 * screen.video_memory[static_cast<std::size_t>(y * screen_width + x)];
+            if (c[0] != p[0] || c[1] != p[1] || c[2] != p[2]) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 text_captions place_text_captions(const screen_view& screen, int columns, int rows)
@@ -34,7 +60,15 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
             shown_character s;
             if (shown_character_at(screen, text_row, c, s)) shown[static_cast<std::size_t>(c)] = s;
         }
-        int row = std::min(rows - 1, (text_row * text_cell + text_cell / 2) * rows / screen_height);
+        // The picture row holding the text's middle, or else the other one
+        // it overlaps when only that one has nothing but paper around the
+        // run (a caption just below a panel then leaves the panel's edge).
+        int top = text_row * text_cell;
+        int middle_row = std::min(rows - 1, (top + text_cell / 2) * rows / screen_height);
+        int other_row = (middle_row * screen_height) / rows > top ? middle_row - 1 : middle_row + 1;
+        if (other_row < 0 || other_row >= rows || other_row * screen_height / rows >= top + text_cell ||
+            (other_row + 1) * screen_height / rows <= top)
+            other_row = middle_row;
         for (int first = 0; first < text_columns;) {
             auto at = [&](int c) -> const std::optional<shown_character>& { return shown[static_cast<std::size_t>(c)]; };
             if (!at(first) || is_blank(at(first)->character)) {
@@ -53,6 +87,11 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
             int n = end - first;
             double centre = (first * text_cell + n * text_cell / 2.0) * columns / screen_width;
             int start = std::clamp(static_cast<int>(std::floor(centre - n / 2.0 + 0.5)), 0, std::max(0, columns - n));
+            int row = middle_row;
+            if (other_row != middle_row &&
+                !only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, middle_row}, columns, rows) &&
+                only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, other_row}, columns, rows))
+                row = other_row;
             std::uint8_t* row_taken = taken.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
             bool fits = n <= columns && std::none_of(row_taken + start, row_taken + start + n, [](std::uint8_t t) { return t; });
             if (fits) {
