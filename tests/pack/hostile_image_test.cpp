@@ -325,7 +325,7 @@ TEST(HostileImage, EachGivesItsStatusAndMessageInLittleMemory)
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(read_file(dir.file("out.pic")).size(), 184320u);
         }
-        EXPECT_LT(r.peak_kib, 64 * 1024) << "peak resident size";
+        EXPECT_LT(r.peak_kib, memory_ceiling_kib) << "peak resident size";
     }
 }
 

@@ -6,7 +6,10 @@
 #include "picture.h"
 #include "png_animation.h"
 #include "png_reading.h"
+#include "progress.h"
 #include "webp_reading.h"
+
+#include <algorithm>
 
 namespace pack {
 
@@ -79,11 +82,13 @@ chosen_frames decode_chosen_frames(const std::string& name, const image_data& im
 {
     const long long last = last_chosen(choice);
     chosen_frames chosen;
+    show_progress(1, last + 1);
     chosen.held = compose_frames(name, image, limits, int(last), [&](int k, const rgba_image& frame) {
         if (k >= choice.start && (k - choice.start) % choice.step == 0) {
             take(frame);
             ++chosen.taken;
         }
+        show_progress(std::min(k + 2LL, last + 1), last + 1);
     });
     if (chosen.taken == frame_count || (choice.fill != fill_method::none && chosen.taken > 0)) return chosen;
     const std::string has = name + ": animated " + animation_kind(image.format) + " has " + frames_word(chosen.held);
@@ -115,6 +120,7 @@ picture_frames read_twelve_frames(const std::vector<std::string>& paths, const f
                           "got one still image: " +
                               name + "; " + fill_hint);
         if (!animation) {
+            show_progress(1, 1);
             take(decode_still(name, image, limits));
             picture.order = fill_order(1, choice.fill);
             return picture;
@@ -138,7 +144,10 @@ picture_frames read_twelve_frames(const std::vector<std::string>& paths, const f
                           (paths.size() < std::size_t(frame_count) ? std::string("; ") + fill_hint : ""));
     if (choice.start != 0 || choice.step != 1)
         throw failure(status_bad_input, "--start and --step pick frames of one animation, not of several images");
-    for (const std::string& path : paths) take(decode_still(path, read_image_file(path, limits), limits));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        show_progress(i + 1, paths.size());
+        take(decode_still(paths[i], read_image_file(paths[i], limits), limits));
+    }
     picture.order = fill_order(int(paths.size()), choice.fill);
     return picture;
 }
