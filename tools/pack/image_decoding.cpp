@@ -42,7 +42,7 @@ std::string which_were_taken(const frame_choice& choice, int taken)
 const char* animation_kind(image_format format) { return format == image_format::webp ? "WebP" : "GIF"; }
 
 int compose_frames(const std::string& name, const image_data& image, const image_limits& limits, int last_needed,
-                   const std::function<void(int, const rgba_image&)>& take)
+                   const std::function<void(int, const rgba_view&)>& take)
 {
     if (image.format == image_format::webp) return compose_webp_frames(name, image.data, limits, last_needed, take);
     return compose_gif_frames(name, image.data, limits, last_needed, take);
@@ -66,7 +66,8 @@ rgba_image decode_still(const std::string& name, const image_data& image, const 
     case image_format::gif:
     case image_format::webp: {
         rgba_image first;
-        compose_frames(name, image, limits, 0, [&](int, const rgba_image& frame) { first = frame; });
+        compose_frames(name, image, limits, 0,
+                       [&](int, const rgba_view& frame) { first = rgba_image::copy_of(frame); });
         if (first.pixels.empty())
             throw failure(status_bad_input, name + ": " + animation_kind(image.format) + " image holds no frame");
         return first;
@@ -78,12 +79,12 @@ rgba_image decode_still(const std::string& name, const image_data& image, const 
 }
 
 chosen_frames decode_chosen_frames(const std::string& name, const image_data& image, const frame_choice& choice,
-                                   const image_limits& limits, const std::function<void(const rgba_image&)>& take)
+                                   const image_limits& limits, const std::function<void(const rgba_view&)>& take)
 {
     const long long last = last_chosen(choice);
     chosen_frames chosen;
     show_progress(1, last + 1);
-    chosen.held = compose_frames(name, image, limits, int(last), [&](int k, const rgba_image& frame) {
+    chosen.held = compose_frames(name, image, limits, int(last), [&](int k, const rgba_view& frame) {
         if (k >= choice.start && (k - choice.start) % choice.step == 0) {
             take(frame);
             ++chosen.taken;
@@ -102,7 +103,7 @@ chosen_frames decode_chosen_frames(const std::string& name, const image_data& im
 }
 
 picture_frames read_twelve_frames(const std::vector<std::string>& paths, const frame_choice& choice,
-                                  const image_limits& limits, const std::function<void(const rgba_image&)>& take)
+                                  const image_limits& limits, const std::function<void(const rgba_view&)>& take)
 {
     const bool filling = choice.fill != fill_method::none;
     picture_frames picture;
@@ -121,7 +122,7 @@ picture_frames read_twelve_frames(const std::vector<std::string>& paths, const f
                               name + "; " + fill_hint);
         if (!animation) {
             show_progress(1, 1);
-            take(decode_still(name, image, limits));
+            take(decode_still(name, image, limits).view());
             picture.order = fill_order(1, choice.fill);
             return picture;
         }
@@ -146,7 +147,7 @@ picture_frames read_twelve_frames(const std::vector<std::string>& paths, const f
         throw failure(status_bad_input, "--start and --step pick frames of one animation, not of several images");
     for (std::size_t i = 0; i < paths.size(); ++i) {
         show_progress(i + 1, paths.size());
-        take(decode_still(paths[i], read_image_file(paths[i], limits), limits));
+        take(decode_still(paths[i], read_image_file(paths[i], limits), limits).view());
     }
     picture.order = fill_order(int(paths.size()), choice.fill);
     return picture;

@@ -32,7 +32,7 @@ void pack_images(const pack::command& c)
     pack::refuse_input_as_output(c.output, c.images);
     std::vector<pack::frame> taken;
     const pack::picture_frames picture =
-        pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_image& image) {
+        pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_view& image) {
             taken.push_back(pack::quantise(pack::grey_levels_of(image, c.pixels), c.dither));
         });
     std::vector<pack::frame> frames;
