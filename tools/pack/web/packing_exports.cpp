@@ -46,7 +46,7 @@ EMSCRIPTEN_KEEPALIVE const char* pack_message() { return last_message.c_str(); }
 EMSCRIPTEN_KEEPALIVE int pack_frame(const std::uint8_t* rgba, int width, int height, int shape, int dither,
                                     std::uint8_t* frame)
 {
-    pack::rgba_image image{width, height, std::vector<std::uint8_t>(rgba, rgba + std::size_t(width) * height * 4)};
+    const pack::rgba_view image{width, height, rgba};
     const auto pixels = shape == 1 ? pack::pixel_shape::square : pack::pixel_shape::tall;
     const auto method = dither == 1   ? pack::dither_method::ordered
                         : dither == 2 ? pack::dither_method::floyd_steinberg
