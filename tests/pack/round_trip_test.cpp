@@ -120,7 +120,7 @@ TEST(Unpack, ReadsOnlyTheFramesOfAFileWithNoEnd)
     temp_folder dir;
     const run_result r = run_pack({"--unpack", "/dev/zero", dir.file("frames")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(r.peak_kib, 64 * 1024);
+    EXPECT_LT(r.peak_kib, memory_ceiling_kib);
     int w = 0, h = 0;
     const bytes grey = read_grey_png(dir.file("frames/frame11.png"), w, h);
     EXPECT_EQ(grey, bytes(frame_size, 0));
