@@ -10,6 +10,8 @@ packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
           dpkg-dev zip)  # the packages target: dpkg-shlibdeps for the .deb, zip for the DOS zip
 if [[ "${1:-}" == --test ]]; then
   packages+=(dosbox xvfb xdotool tmux imagemagick python3-unicorn lintian unzip)
+  # scripts/record-demo.sh and its test: the README's looping GIF.
+  packages+=(gifsicle)
   # Terminal emulators for the checks in tests/terminals.
   packages+=(xterm mlterm kitty)
   # The web build and its page's tests in headless chromium.

@@ -1,23 +1,16 @@
-// The page around plovent's web build. It starts the program (plovent.js
-// and plovent.wasm: the program on its virtual PC) with a picture and the
-// arguments of the form or the address, and serves the program as the
-// virtual PC's surroundings: the canvas its screen goes to, the keys typed
-// on the page, the picture file, the console's messages, and a GIF encoder
-// for the recording of the run. Every run is a new instance of the
-// program, as every native run is a new process.
+// The page around plovent's web build. The program (plovent.js and
+// plovent.wasm: the program on its virtual PC) runs in a worker
+// (program_worker.js), which draws on the page's canvas; the page gives it
+// each run's picture and the arguments of the form or the address, sends
+// it the keys typed on the page, and shows the console's messages, the
+// exit status and the recording of the run. Every run is a new instance of
+// the program, as every native run is a new process.
 //
 // Text that comes from the user (arguments, file names, the program's
 // messages) only ever reaches the page as textContent, never as markup.
-import createPlovent from './plovent.js';
-import { GIFEncoder } from './gifenc.esm.js';
-
-const screenWidth = 320;
-const screenHeight = 200;
 const demoName = 'demo.pic';
 
 const canvas = document.getElementById('screen');
-const context = canvas.getContext('2d', { alpha: false });
-const image = context.createImageData(screenWidth, screenHeight);
 const statusLine = document.getElementById('status');
 const againButton = document.getElementById('again');
 const gifLink = document.getElementById('gif');
@@ -26,9 +19,12 @@ const form = document.getElementById('arguments');
 const pictureInput = document.getElementById('picture');
 const fields = { mode: form.elements.mode, loops: form.elements.loops, text: form.elements.text };
 
-// Compiled once (index.html starts it, and the demo's download, as soon as
-// it is read); every run instantiates it anew.
-const { program: compiled, demo } = window.ploventStart;
+// index.html starts the worker, the program's compilation and the demo's
+// download as soon as it is read.
+const { worker, program: compiled, demo } = window.ploventStart;
+const offscreen = canvas.transferControlToOffscreen();
+worker.postMessage({ type: 'screen', canvas: offscreen }, [offscreen]);
+compiled.then((module) => worker.postMessage({ type: 'program', module }));
 
 const exitMeanings = {
   0: 'the loop count of cycles was played',
@@ -45,8 +41,13 @@ let current = null;   // the run in progress or last ended
 let gifAddress = null;
 
 // Timings the benchmark and the tests read: when the first screen was
-// shown (ms since the page's start) and when each screen was.
+// shown and when each screen was (ms since the page's start).
 window.ploventTimes = { firstScreen: null, screens: [] };
+// Set before the page's script runs, window.ploventScreenPixels asks for
+// each screen's pixels too (the canvas is the worker's, so they cannot be
+// read back from it): the tests and the benchmark compare them.
+const screenCopies = window.ploventScreenPixels === true;
+let runs = 0;
 
 // The program's arguments after its name: picture name, mode, loops,
 // screen text. Trailing empty ones are left out, so an empty screen text
@@ -55,91 +56,6 @@ function programArguments(name) {
   const args = [name, fields.mode.value, fields.loops.value, fields.text.value];
   while (args.length > 1 && args[args.length - 1] === '') args.pop();
   return args;
-}
-
-function eightBitPalette(rgb) {
-  const palette = [];
-  for (let i = 0; i < rgb.length; i += 3) palette.push([rgb[i], rgb[i + 1], rgb[i + 2]]);
-  return palette;
-}
-
-function sameBytes(a, b) {
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-  return true;
-}
-
-// A run's frames repeat (the animation cycles), so each distinct frame is
-// encoded once: its bytes (control block, image descriptor, any local
-// colour map, image data) depend only on the frame itself, and a frame seen
-// before is written by copying them. At most this many are kept.
-const keptFrames = 64;
-
-// FNV-1a of a frame's pixels: the key a frame is looked up by, its pixels
-// then compared in full.
-function pixelHash(pixels) {
-  let h = 0x811c9dc5;
-  for (let i = 0; i < pixels.length; ++i) h = Math.imul(h ^ pixels[i], 0x01000193);
-  return h >>> 0;
-}
-
-// The recorder's GIF file: the native recorder decides the frames and their
-// delays; this writes them. Every image starts at the top left.
-function gifWriter(done) {
-  let encoder = null;
-  let frameEncoder = null;  // encodes one frame on its own, for the cache
-  let encoded = null;       // key -> [{ pixels, map, bytes }]
-  let kept = 0;
-  let recorderMap = null;  // the colour map the recorder calls the GIF's own
-  let writtenMap = null;   // the global colour map as written
-  const encodedOnce = (pixels, width, height, map, options) => {
-    const key = `${width}x${height}:${options.delay}:${options.transparent ? 1 : 0}:${map ? pixelHash(map) : '-'}:${pixelHash(pixels)}`;
-    const same = encoded.get(key)?.find((e) => sameBytes(e.pixels, pixels) && (map ? e.map && sameBytes(e.map, map) : !e.map));
-    if (same) return same.bytes;
-    frameEncoder.reset();
-    frameEncoder.writeFrame(pixels, width, height, options);
-    const bytes = frameEncoder.bytes();
-    if (kept < keptFrames) {
-      ++kept;
-      if (!encoded.has(key)) encoded.set(key, []);
-      encoded.get(key).push({ pixels, map, bytes });
-    }
-    return bytes;
-  };
-  return {
-    start(rgb) {
-      encoder = GIFEncoder();
-      frameEncoder = GIFEncoder({ auto: false });
-      encoded = new Map();
-      kept = 0;
-      recorderMap = rgb;
-      writtenMap = null;
-    },
-    frame(pixels, width, height, rgb, delayCs, transparent) {
-      if (!encoder) return;
-      const map = rgb || recorderMap;
-      const options = { delay: delayCs * 10, dispose: 1, repeat: 0 };
-      if (transparent) Object.assign(options, { transparent: true, transparentIndex: 0 });
-      if (writtenMap === null) {
-        // The first frame writes the header and the global colour map.
-        options.palette = eightBitPalette(map);
-        writtenMap = map;
-        encoder.writeFrame(pixels, width, height, options);
-        return;
-      }
-      const local = sameBytes(map, writtenMap) ? null : map;
-      if (local) options.palette = eightBitPalette(local);
-      encoder.stream.writeBytesView(encodedOnce(pixels, width, height, local, options));
-    },
-    commit() {
-      if (!encoder) return;
-      encoder.finish();
-      done(new Blob([encoder.bytes()], { type: 'image/gif' }));
-      encoder = null;
-      encoded = null;
-    },
-    abandon() { encoder = null; encoded = null; },
-  };
 }
 
 function showOutcome(status) {
@@ -155,77 +71,38 @@ function clearOutcome() {
 }
 
 function startRun(chosen, args) {
-  if (current) current.stop();
   clearOutcome();
   window.ploventTimes.screens = [];
-  const keys = [];
-  let stopped = false;
-  let breakSent = false;
-  let ended = false;
-  let gif = null;
-  const run = {
-    keys,
-    get active() { return !stopped && !ended; },
-    // A run that is replaced ends by Ctrl-C at its next key poll; nothing
-    // of it reaches the page any more.
-    stop() { stopped = true; },
-  };
-  const page = {
-    arguments: args,
-    showScreen(rgba, tick) {
-      if (stopped) return;
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
-      const now = performance.now();
-      if (window.ploventTimes.firstScreen === null) window.ploventTimes.firstScreen = now;
-      window.ploventTimes.screens.push({ tick, time: now });
-      document.dispatchEvent(new CustomEvent('plovent-screen', { detail: { tick } }));
-    },
-    graphics() {},
-    takeKey() {
-      if (stopped && !breakSent) {
-        breakSent = true;
-        return { key: 'c', ctrl: true };
-      }
-      return stopped ? undefined : keys.shift();
-    },
-    openFile(name) { return name === chosen.name ? 1 : -1; },
-    async readFile(id, position, count) {
-      if (chosen.bytes) return chosen.bytes.subarray(position, position + count);
-      try {
-        return new Uint8Array(await chosen.blob.slice(position, position + count).arrayBuffer());
-      } catch {
-        return null;
-      }
-    },
-    gif: gifWriter((blob) => { gif = blob; }),
-    ended(status) {
-      ended = true;
-      if (stopped) return;
-      showOutcome(status);
-      if (gif) {
-        if (gifAddress) URL.revokeObjectURL(gifAddress);
-        gifAddress = URL.createObjectURL(gif);
-        gifLink.href = gifAddress;
-        gifLink.hidden = false;
-      }
-      document.dispatchEvent(new CustomEvent('plovent-end', { detail: { status } }));
-    },
-  };
-  current = run;
+  current = { id: ++runs, ended: false };
   document.dispatchEvent(new CustomEvent('plovent-start', { detail: { name: chosen.name, args } }));
-  createPlovent({
-    page,
-    print(line) {
-      if (!stopped) messages.textContent += line.replace(/\r$/, '') + '\n';
-    },
-    printErr(line) { console.warn(line); },
-    instantiateWasm(imports, receive) {
-      compiled.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance));
-      return {};
-    },
-  });
+  worker.postMessage({ type: 'run', id: current.id, args, picture: chosen, copies: screenCopies });
 }
+
+// What the worker says of the run in progress; a replaced run's messages
+// are dropped.
+const fromWorker = {
+  screen({ tick, time, pixels }) {
+    const now = time - performance.timeOrigin;
+    if (window.ploventTimes.firstScreen === null) window.ploventTimes.firstScreen = now;
+    window.ploventTimes.screens.push({ tick, time: now });
+    document.dispatchEvent(new CustomEvent('plovent-screen', { detail: { tick, pixels } }));
+  },
+  print({ line }) { messages.textContent += line.replace(/\r$/, '') + '\n'; },
+  ended({ status, gif }) {
+    current.ended = true;
+    showOutcome(status);
+    if (gif) {
+      if (gifAddress) URL.revokeObjectURL(gifAddress);
+      gifAddress = URL.createObjectURL(gif);
+      gifLink.href = gifAddress;
+      gifLink.hidden = false;
+    }
+    document.dispatchEvent(new CustomEvent('plovent-end', { detail: { status } }));
+  },
+};
+worker.onmessage = ({ data }) => {
+  if (current && data.id === current.id) fromWorker[data.type](data);
+};
 
 function play() {
   startRun(picture, programArguments(picture.name));
@@ -240,9 +117,10 @@ function playFile(file) {
 // Keys typed on the page go to the program while it runs, except those
 // typed into the form.
 document.addEventListener('keydown', (event) => {
-  if (!current || !current.active || event.metaKey || event.isComposing) return;
+  if (!current || current.ended || event.metaKey || event.isComposing) return;
   if (event.target instanceof Element && event.target.closest('input, textarea, select')) return;
-  current.keys.push({ key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey });
+  const key = { key: event.key, shift: event.shiftKey, ctrl: event.ctrlKey, alt: event.altKey };
+  worker.postMessage({ type: 'key', id: current.id, key });
   event.preventDefault();
 });
 

@@ -8,7 +8,7 @@
 // figures and their goals; exits 77 where chromium, the page's npm
 // packages or the web build are missing.
 //
-// node bench/web/web_bench.mjs <build folder>
+// node bench/web/web_bench.mjs <build folder> [rounds of the CPU figure, default 5]
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -26,6 +26,7 @@ const tickMs = (65536 / 1193180) * 1000;
 const stepMs = 3 * tickMs;
 const loads = 7;
 const measuredSteps = 100;
+const cpuRounds = Math.max(1, Number(process.argv[3] ?? 5) || 5);
 
 // A plain page that shows the demo's twelve frames, one every step, on a
 // canvas scaled as plovent's page scales its screen: what any page showing
@@ -157,8 +158,9 @@ async function firstScreens(chromium, origin) {
     // first key poll), and the first with the panels drawn (after the
     // first step's wait of 2 ticks and more).
     await page.evaluateOnNewDocument(() => {
-      document.addEventListener('plovent-screen', () => {
-        const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+      window.ploventScreenPixels = true;
+      document.addEventListener('plovent-screen', (event) => {
+        const { pixels } = event.detail;
         const litRow = (y, x0, x1) => {
           for (let x = x0; x < x1; ++x) if (pixels[(y * 320 + x) * 4 + 1]) return true;
           return false;
@@ -222,16 +224,23 @@ try {
   const sizes = transferSizes(transferred);
   const total = sizes.reduce((sum, r) => sum + r.gzip, 0);
 
-  // Alternate the two pages, twice each, so that drift of the machine's
-  // load falls on both alike.
+  // The two pages side by side, round after round, each round in the other
+  // order from the one before, so that drift of the machine's load and
+  // whatever the page before leaves behind fall on both alike.
   const plain = [];
   const plovent = [];
   let steps = null;
-  for (let round = 0; round < 2; ++round) {
-    plain.push((await cpuWhilePlaying(chromium, `${site.origin}/reference.html`, false)).percent);
-    const run = await cpuWhilePlaying(chromium, `${site.origin}/`, true);
-    plovent.push(run.percent);
-    steps ??= run.steps;
+  for (let round = 0; round < cpuRounds; ++round) {
+    const pair = [
+      async () => plain.push((await cpuWhilePlaying(chromium, `${site.origin}/reference.html`, false)).percent),
+      async () => {
+        const run = await cpuWhilePlaying(chromium, `${site.origin}/`, true);
+        plovent.push(run.percent);
+        steps ??= run.steps;
+      },
+    ];
+    if (round % 2) pair.reverse();
+    for (const measure of pair) await measure();
   }
   const intervals = steps.slice(1).map((s, i) => s.time - steps[i].time);
   const meanStep = intervals.reduce((a, b) => a + b, 0) / intervals.length;
@@ -243,10 +252,13 @@ try {
   console.log('transfer for the page with the demo (gzip -9):');
   for (const r of sizes) console.log(`  ${r.path.padEnd(16)} ${String(r.bytes).padStart(8)} B  ${String(r.gzip).padStart(7)} B compressed`);
   console.log(`  total ${(total / 1024).toFixed(1)} KiB compressed (goal: <= 300 KB)`);
-  console.log(`CPU of all chromium processes, ${measuredSteps} steps each, two rounds:`);
-  console.log(`  plain page showing the frames: ${plain.map((p) => p.toFixed(2)).join(', ')} % of a core`);
-  console.log(`  plovent's page playing:        ${plovent.map((p) => p.toFixed(2)).join(', ')} % of a core`);
-  console.log(`  difference of the means: ${((plovent[0] + plovent[1] - plain[0] - plain[1]) / 2).toFixed(2)} points (goal: <= 1)`);
+  const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+  const differences = plovent.map((p, i) => p - plain[i]);
+  console.log(`CPU of all chromium processes, ${measuredSteps} steps each, ${cpuRounds} rounds side by side:`);
+  console.log(`  plain page showing the frames: ${plain.map((p) => p.toFixed(2)).join(', ')} % of a core (mean ${mean(plain).toFixed(2)})`);
+  console.log(`  plovent's page playing:        ${plovent.map((p) => p.toFixed(2)).join(', ')} % of a core (mean ${mean(plovent).toFixed(2)})`);
+  console.log(`  difference by round: ${differences.map((d) => d.toFixed(2)).join(', ')} points; ` +
+    `mean ${mean(differences).toFixed(2)}, median ${median(differences).toFixed(2)} (goal: <= 1)`);
   console.log(`pace: ${intervals.length} steps, mean ${meanStep.toFixed(2)} ms, 3 ticks = ${stepMs.toFixed(2)} ms, ` +
     `off by ${Math.abs(meanStep - stepMs).toFixed(2)} ms (goal: <= 1 ms); ` +
     `steps of other than 3 ticks: ${tickSteps.filter((t) => t !== 3).length}`);

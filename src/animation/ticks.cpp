@@ -12,7 +12,10 @@ void wait_ticks(uint16_t n)
     int32_t last = read_ticks();
     uint32_t changes = 0;
     while (changes <= n) {
-        int32_t now = read_ticks();
+        // The changes still to come tell the platform how long the rest
+        // of the wait is, so it can sleep through it rather than wake at
+        // every tick.
+        int32_t now = bios_ticks_waiting(n + 1 - changes);
         if (now > last) changes += (uint32_t)(now - last);
         else if (now < last) changes += 1;
         last = now;

@@ -25,3 +25,13 @@ void bios_set_cursor(uint8_t page, uint8_t row, uint8_t column);
 // 1,193,180 / 65,536 (about 18.2) a second, 1,573,040 (1800B0h) a day, back
 // to 0 at midnight.
 int32_t bios_ticks();
+
+// The same reading, taken by a wait that ends once the count has changed
+// changes_to_come more times after the previous reading. It tells the
+// platform how long the wait still is: where the count has not changed
+// since the previous reading, a host may let the time pass until those
+// changes are due (or until midnight, when the count goes back to 0,
+// whichever comes first) and answer then, instead of at every tick. The
+// PC cannot sleep past the timer's next interrupt, so there it is an
+// ordinary reading.
+int32_t bios_ticks_waiting(uint32_t changes_to_come);

@@ -31,6 +31,7 @@ void bios_set_video_mode(uint8_t) { no_machine("bios_set_video_mode"); }
 void bios_set_dac_block(uint16_t, uint16_t, const uint8_t*) { no_machine("bios_set_dac_block"); }
 void bios_set_cursor(uint8_t, uint8_t, uint8_t) { no_machine("bios_set_cursor"); }
 int32_t bios_ticks() { no_machine("bios_ticks"); }
+int32_t bios_ticks_waiting(uint32_t) { no_machine("bios_ticks_waiting"); }
 void far_copy(far_ptr, far_ptr, uint16_t) { no_machine("far_copy"); }
 void far_copy_from_near(far_ptr, const void*, uint16_t) { no_machine("far_copy_from_near"); }
 uint8_t far_read_byte(far_ptr) { no_machine("far_read_byte"); }

@@ -71,6 +71,7 @@ public:
             case key_press::key: sink.push_key(k.character, k.scan_code); break;
             case key_press::keyboard_break: sink.raise_break(); break;
             case key_press::interrupt_signal: ::raise(SIGINT); break;
+            case key_press::terminate_signal: ::raise(SIGTERM); break;
             }
         }
     }

@@ -73,6 +73,7 @@ key_press key(char character, std::int64_t at_tick) { return make_press(key_pres
 key_press extended_key(std::uint8_t scan_code, std::int64_t at_tick) { return make_press(key_press::key, at_tick, 0, scan_code); }
 key_press ctrl_break(std::int64_t at_tick) { return make_press(key_press::keyboard_break, at_tick, 0, 0); }
 key_press interrupt(std::int64_t at_tick) { return make_press(key_press::interrupt_signal, at_tick, 0, 0); }
+key_press terminate(std::int64_t at_tick) { return make_press(key_press::terminate_signal, at_tick, 0, 0); }
 
 const screen_shot& run_result::last_picture() const
 {

@@ -24,7 +24,7 @@ namespace plovent_test {
 
 // A key, or a break, delivered once the run has gone on for `tick` ticks.
 struct key_press {
-    enum kind_type { key, keyboard_break, interrupt_signal };
+    enum kind_type { key, keyboard_break, interrupt_signal, terminate_signal };
     std::int64_t tick = 0;
     std::uint8_t character = 0;
     std::uint8_t scan_code = 0;
@@ -39,6 +39,8 @@ key_press extended_key(std::uint8_t scan_code, std::int64_t at_tick = 0);
 key_press ctrl_break(std::int64_t at_tick = 0);
 // SIGINT sent to the process.
 key_press interrupt(std::int64_t at_tick = 0);
+// SIGTERM sent to the process.
+key_press terminate(std::int64_t at_tick = 0);
 
 // In run_options::args: replaced by the path of the picture file written.
 inline const std::string picture_arg = "\x01picture-file";

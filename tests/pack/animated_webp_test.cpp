@@ -105,7 +105,7 @@ TEST(AnimatedWebp, TooManyPixelsToComposeAreRefusedBeforeDecoding)
     EXPECT_EQ(r.err, "plovent-pack: " + dir.file("big.webp") +
                          ": 56 frames of 10000 x 4000 pixels to compose, more than plovent-pack composes (2000 "
                          "million pixels)\n");
-    EXPECT_LT(r.peak_kib, 64 * 1024);
+    EXPECT_LT(r.peak_kib, memory_ceiling_kib);
 }
 
 // A still WebP is one frame: among twelve images it is that image.

@@ -17,6 +17,7 @@ struct good_case {
     dither_method dither;
     pack::pixel_shape pixels = pack::pixel_shape::tall;
     long long start = 0, step = 1;
+    pack::fill_method fill = pack::fill_method::none;
 };
 
 TEST(CommandLine, ReadsEachForm)
@@ -52,7 +53,22 @@ TEST(CommandLine, ReadsEachForm)
          dither_method::none},
         {{"--demo", "d.pic"}, action::write_demo, {}, "d.pic", "", "", dither_method::none},
         {{"--demo", "-o", "d.pic"}, action::write_demo, {}, "d.pic", "", "", dither_method::none},
-        {{"--unpack", "p.pic", "out"}, action::unpack, {}, "", "p.pic", "out", dither_method::none},
+        {{"--unpack", "p.pic", "out"},
+         action::unpack,
+         {},
+         "",
+         "p.pic",
+         "out",
+         dither_method::none,
+         pack::pixel_shape::square},
+        {{"--pixels", "tall", "--unpack", "p.pic", "out"},
+         action::unpack,
+         {},
+         "",
+         "p.pic",
+         "out",
+         dither_method::none,
+         pack::pixel_shape::tall},
         {{"a.png", "--help", "--bogus"}, action::show_help, {}, "", "", "", dither_method::none},
         {{"--version"}, action::show_version, {}, "", "", "", dither_method::none},
         {{"a.png", "-o", "x.pic", "--pixels", "square"},
@@ -73,6 +89,17 @@ TEST(CommandLine, ReadsEachForm)
          pack::pixel_shape::tall,
          3,
          100000000},
+        {{"a.gif", "--fill", "bounce", "-o", "x.pic"},
+         action::pack_images,
+         {"a.gif"},
+         "x.pic",
+         "",
+         "",
+         dither_method::none,
+         pack::pixel_shape::tall,
+         0,
+         1,
+         pack::fill_method::bounce},
         {{"--info", "p.pic"}, action::describe, {}, "", "p.pic", "", dither_method::none},
     };
     for (const good_case& c : cases) {
@@ -87,6 +114,7 @@ TEST(CommandLine, ReadsEachForm)
         EXPECT_EQ(got.pixels, c.pixels);
         EXPECT_EQ(got.frames.start, c.start);
         EXPECT_EQ(got.frames.step, c.step);
+        EXPECT_EQ(got.frames.fill, c.fill);
     }
 }
 
@@ -119,6 +147,10 @@ TEST(CommandLine, RefusesWhatMakesNoSense)
         {"--info", "a.pic", "-o", "x"},
         {"--info", "a.pic", "--pixels", "square"},
         {"--demo", "d.pic", "--step", "2"},
+        {"--demo", "d.pic", "--pixels", "tall"},
+        {"--unpack", "p.pic", "dir", "--dither", "fs"},
+        {"--unpack", "p.pic", "dir", "--fill", "repeat"},
+        {"a.gif", "-o", "x", "--fill", "twice"},
         {"--info", "a.pic", "--unpack", "p.pic", "dir"},
     };
     for (const auto& args : cases) {

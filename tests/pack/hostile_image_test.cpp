@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <unistd.h>
 
@@ -47,6 +48,60 @@ bytes png_declaring(std::uint32_t width, std::uint32_t height)
     return png;
 }
 
+// A 1 x 1 PNG whose next chunk, of this type, claims 2^31 - 1 bytes and
+// holds a few.
+bytes png_with_claiming_chunk(const char* type)
+{
+    bytes png = png_declaring(1, 1);
+    png.resize(8 + 25);  // the signature and the header
+    put_be32(png, 0x7FFFFFFF);
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), {'k', 'e', 'y', 0, 'v'});
+    return png;
+}
+
+// A 64 x 60 PNG whose image data goes on, after the image, to inflate to a
+// gigabyte of zeros. A full flush makes each megabyte's compressed form the
+// same, so it is made once and repeated.
+bytes png_with_a_gigabyte_after_its_image()
+{
+    const bytes rows(61 * 60, 0);
+    const bytes zeros(1 << 20, 0);
+    bytes compressed(compressBound(uLong(zeros.size())) + 64), data;
+    z_stream z{};
+    deflateInit(&z, 9);
+    const auto squeeze = [&](const bytes& in, int flush) {
+        z.next_in = const_cast<Bytef*>(in.data());
+        z.avail_in = uInt(in.size());
+        z.next_out = compressed.data();
+        z.avail_out = uInt(compressed.size());
+        deflate(&z, flush);
+        return bytes(compressed.data(), z.next_out);
+    };
+    data = squeeze(rows, Z_FULL_FLUSH);
+    const bytes megabyte = squeeze(zeros, Z_FULL_FLUSH);
+    const bytes end = squeeze({}, Z_FINISH);
+    deflateEnd(&z);
+    uLong checksum = adler32(adler32(0, nullptr, 0), rows.data(), uInt(rows.size()));
+    const uLong megabyte_checksum = adler32(adler32(0, nullptr, 0), zeros.data(), uInt(zeros.size()));
+    for (int k = 0; k < 1024; ++k) {
+        data.insert(data.end(), megabyte.begin(), megabyte.end());
+        checksum = adler32_combine(checksum, megabyte_checksum, z_off_t(zeros.size()));
+    }
+    // The stream's end, with the checksum of all it holds.
+    data.insert(data.end(), end.begin(), end.end() - 4);
+    put_be32(data, std::uint32_t(checksum));
+    bytes png{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    bytes header;
+    put_be32(header, 64);
+    put_be32(header, 60);
+    header.insert(header.end(), {8, 0, 0, 0, 0});
+    put_png_chunk(png, "IHDR", header);
+    put_png_chunk(png, "IDAT", data);
+    put_png_chunk(png, "IEND", {});
+    return png;
+}
+
 // A whole 64 x 60 grey PNG made animated: its still image its first frame,
 // or none of its frames.
 enum class apng { image_first, image_apart };
@@ -73,7 +128,7 @@ void put_le16(bytes& out, int v) { out.insert(out.end(), {std::uint8_t(v), std::
 
 // A GIF of one frame, the logical screen and the frame of these sizes; the
 // frame's pixels are all index 0 of a two-colour table (given or not).
-bytes gif_of(int screen_width, int screen_height, int width, int height, bool colour_table)
+bytes gif_of(int screen_width, int screen_height, int width, int height, bool colour_table, int code_size = 2)
 {
     bytes gif{'G', 'I', 'F', '8', '9', 'a'};
     put_le16(gif, screen_width);
@@ -86,7 +141,7 @@ bytes gif_of(int screen_width, int screen_height, int width, int height, bool co
     put_le16(gif, width);
     put_le16(gif, height);
     gif.push_back(0);
-    gif.insert(gif.end(), {2, 2, 0x44, 0x01, 0, ';'});  // LZW: clear, 0, end
+    gif.insert(gif.end(), {std::uint8_t(code_size), 2, 0x44, 0x01, 0, ';'});  // LZW: clear, 0, end
     return gif;
 }
 
@@ -161,6 +216,42 @@ const hostile_case cases[] = {
          return written(d, "damaged.png", png);
      },
      2, "damaged.png: cannot decode PNG image"},
+    {"PNG whose tEXt chunk claims 2 GB",
+     [](const temp_folder& d) { return written(d, "text.png", png_with_claiming_chunk("tEXt")); }, 2,
+     "text.png: cannot decode PNG image: the file ends before the image does"},
+    {"PNG whose sPLT chunk claims 2 GB",
+     [](const temp_folder& d) { return written(d, "palette.png", png_with_claiming_chunk("sPLT")); }, 2,
+     "palette.png: cannot decode PNG image: the file ends before the image does"},
+    {"PNG whose image data inflates to a gigabyte after the image",
+     [](const temp_folder& d) { return written(d, "long.png", png_with_a_gigabyte_after_its_image()); }, 0, ""},
+    {"GIF of a 1 x 1 screen with a 65535 x 65535 frame",
+     [](const temp_folder& d) { return written(d, "frame.gif", gif_of(1, 1, 65535, 65535, true)); }, 2,
+     "frame.gif: image of 65535 x 65535 pixels is larger than plovent-pack reads"},
+    {"GIF whose LZW code size is 12",
+     [](const temp_folder& d) { return written(d, "code.gif", gif_of(4, 4, 4, 4, true, 12)); }, 2,
+     "code.gif: cannot decode GIF image: a frame's LZW code size is 12 bits, more than 8"},
+    {"GIF cut in the middle of its frame",
+     [](const temp_folder& d) {
+         bytes gif = gif_of(4, 4, 4, 4, true);
+         gif.resize(gif.size() - 4);
+         return written(d, "short.gif", gif);
+     },
+     2, "short.gif: cannot decode GIF image: the file ends in the middle of a frame"},
+    {"JPEG whose scan data is overwritten in the middle",
+     [](const temp_folder& d) {
+         return written(d, "scribbled.jpg", jpeg_with(d, [](bytes& j) {
+                            std::fill_n(j.begin() + std::ptrdiff_t(j.size() / 2), 40, 0xFF);
+                        }));
+     },
+     2, "scribbled.jpg: cannot decode JPEG image: Corrupt JPEG data: premature end of data segment"},
+    {"JPEG cut short that still ends with its end marker",
+     [](const temp_folder& d) {
+         return written(d, "ended.jpg", jpeg_with(d, [](bytes& j) {
+                            j.resize(j.size() * 2 / 3);
+                            j.insert(j.end(), {0xFF, 0xD9});
+                        }));
+     },
+     2, "ended.jpg: cannot decode JPEG image: Corrupt JPEG data: premature end of data segment"},
     {"JPEG with an oversized Huffman table",
      [](const temp_folder& d) { return written(d, "huffman.jpg", jpeg_with(d, oversize_huffman_table)); }, 2,
      "huffman.jpg: cannot decode JPEG image: Bogus Huffman table definition"},
@@ -189,12 +280,11 @@ const hostile_case cases[] = {
      "empty.webp: cannot decode WebP image"},
     {"animated WebP cut short",
      [](const temp_folder& d) {
-         std::vector<webp_frame> frames;
-         for (int k = 0; k < 12; ++k)
-             frames.push_back({0, 0, 64, 60, true, false, [k](int x, int y) {
-                                   return rgba{std::uint8_t(x * 4 + k), std::uint8_t(y * 4), 99, 255};
-                               }});
-         write_webp(d.file("whole.webp"), 64, 60, frames);
+         // Two small frames, so that encoding them leaves the test's own
+         // resident size small: the tool's run, started from the test,
+         // counts those pages as its own at first.
+         const auto noise = [](int x, int y) { return rgba{std::uint8_t(x * 40), std::uint8_t(y * 30), 99, 255}; };
+         write_webp(d.file("whole.webp"), 8, 8, {{0, 0, 8, 8, true, false, noise}, {0, 0, 8, 8, true, false, noise}});
          bytes webp = read_file(d.file("whole.webp"));
          webp.resize(webp.size() * 2 / 3);
          std::filesystem::remove(d.file("whole.webp"));
@@ -218,10 +308,13 @@ TEST(HostileImage, EachGivesItsStatusAndMessageInLittleMemory)
         temp_folder dir;
         const std::string image = c.make(dir);
         // One animated GIF, or twelve copies of one still image.
-        std::vector<std::string> args(c.status == 0 ? 1 : 12, image);
+        std::vector<std::string> args(c.status == 0 && image.ends_with(".gif") ? 1 : 12, image);
         args.insert(args.end(), {"-o", dir.file("out.pic")});
         const std::vector<std::string> before = dir.names();
+        const auto start = std::chrono::steady_clock::now();
         const run_result r = run_pack(args);
+        // A file made to cost time is refused, or read, as fast as any.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
         EXPECT_EQ(r.status, c.status) << r.err;
         if (*c.message) {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -231,7 +324,7 @@ TEST(HostileImage, EachGivesItsStatusAndMessageInLittleMemory)
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(read_file(dir.file("out.pic")).size(), 184320u);
         }
-        EXPECT_LT(r.peak_kib, 64 * 1024) << "peak resident size";
+        EXPECT_LT(r.peak_kib, memory_ceiling_kib) << "peak resident size";
     }
 }
 

@@ -12,6 +12,10 @@ namespace pack_test {
 
 using plovent_test::temp_folder;
 
+// The most a run may take on any input, hostile or not (in KiB, as
+// run_result::peak_kib); the fuzz targets run under the same ceiling.
+inline constexpr long memory_ceiling_kib = PLOVENT_MEMORY_CEILING_MB * 1024L;
+
 struct run_result {
     int status = -1;  // exit status, or -1 if the tool did not exit normally
     std::string out, err;

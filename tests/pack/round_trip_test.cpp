@@ -120,10 +120,52 @@ TEST(Unpack, ReadsOnlyTheFramesOfAFileWithNoEnd)
     temp_folder dir;
     const run_result r = run_pack({"--unpack", "/dev/zero", dir.file("frames")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(r.peak_kib, 64 * 1024);
+    EXPECT_LT(r.peak_kib, memory_ceiling_kib);
     int w = 0, h = 0;
     const bytes grey = read_grey_png(dir.file("frames/frame11.png"), w, h);
     EXPECT_EQ(grey, bytes(frame_size, 0));
+}
+
+// With --pixels tall each frame comes out as the display shows it, its
+// rows 6/5 as tall: 128 x 144. Packed again (for tall pixels, the default)
+// the PNGs fill the frame, and the levels away from an edge come back.
+TEST(Unpack, TallPixelsGiveTheShapeTheDisplayShows)
+{
+    temp_folder dir;
+    bytes picture(frame_size * frames);
+    for (int k = 0; k < frames; ++k)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) picture[k * frame_size + std::size_t(y) * width + x] = y < 60 ? 10 : 50 + k;
+    write_file(dir.file("in.pic"), picture);
+    const run_result r = run_pack({"--unpack", dir.file("in.pic"), dir.file("frames"), "--pixels", "tall"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> pngs;
+    for (int k = 0; k < frames; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frames/frame%02d.png", k);
+        pngs.push_back(dir.file(name));
+        int w = 0, h = 0;
+        const bytes grey = read_grey_png(pngs.back(), w, h);
+        ASSERT_EQ(w, width);
+        ASSERT_EQ(h, 144);
+        // The edge between rows 59 and 60 lies between rows 71 and 72,
+        // which are drawn between the two levels.
+        for (int y : {0, 70})
+            EXPECT_EQ(grey[std::size_t(y) * width + 5], grey_of_index(10)) << name << " row " << y;
+        for (int y : {73, 143})
+            EXPECT_EQ(grey[std::size_t(y) * width + 5], grey_of_index(50 + k)) << name << " row " << y;
+    }
+    pngs.insert(pngs.end(), {"-o", dir.file("again.pic")});
+    const run_result again = run_pack(pngs);
+    ASSERT_EQ(again.status, 0) << again.err;
+    const bytes repacked = read_file(dir.file("again.pic"));
+    ASSERT_EQ(repacked.size(), picture.size());
+    for (int k = 0; k < frames; ++k)
+        for (int y : {0, 58, 61, 119})
+            for (int x : {0, 64, 127})
+                EXPECT_EQ(repacked[k * frame_size + std::size_t(y) * width + x],
+                          picture[k * frame_size + std::size_t(y) * width + x])
+                    << "frame " << k << " row " << y << " column " << x;
 }
 
 }  // namespace

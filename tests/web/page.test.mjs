@@ -34,35 +34,55 @@ after(async () => {
 });
 
 // A new page at the given query; the test's hooks are in place before the
-// page's own script runs.
-async function openPage(query = '') {
+// page's own script runs. The screens' pixels come with the page's events
+// (the canvas is drawn by the program's worker), and the worker counts how
+// far into each file it reads.
+// Hidden, the page is opened behind another tab, as a tab the visitor is
+// not looking at.
+async function openPage(query = '', { hidden = false } = {}) {
   const page = await chromium.browser.newPage();
+  if (hidden) {
+    const cover = await chromium.browser.newPage();
+    await cover.bringToFront();
+  }
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  page.on('workercreated', (worker) => {
+    worker.evaluate(() => {
+      self.sliceEnds = [];
+      const slice = Blob.prototype.slice;
+      Blob.prototype.slice = function (start, end, type) {
+        self.sliceEnds.push(end);
+        return slice.call(this, start, end, type);
+      };
+    }).catch(() => {});
+  });
   await page.evaluateOnNewDocument(() => {
-    window.testLog = { screens: [], ends: [], sliceEnds: [] };
+    window.ploventScreenPixels = true;
+    window.testLog = { screens: [], ends: [] };
     document.addEventListener('plovent-screen', (event) => {
-      const canvas = document.getElementById('screen');
-      const pixels = canvas.getContext('2d').getImageData(0, 0, 320, 200).data;
-      window.testLog.screens.push({ tick: event.detail.tick, pixels });
+      window.testLog.screens.push({ tick: event.detail.tick, pixels: event.detail.pixels });
     });
-    document.addEventListener('plovent-end', (event) => window.testLog.ends.push(event.detail.status));
+    document.addEventListener('plovent-end', (event) => {
+      window.testLog.ends.push(event.detail.status);
+      window.testLog.endTime = performance.now();
+    });
     // Each run's screens on their own.
     document.addEventListener('plovent-start', () => { window.testLog.screens = []; });
-    // How far into each file the page reads.
-    const slice = Blob.prototype.slice;
-    Blob.prototype.slice = function (start, end, type) {
-      window.testLog.sliceEnds.push(end);
-      return slice.call(this, start, end, type);
-    };
   });
   await page.goto(`${site.origin}/${query}`);
   return { page, errors };
 }
 
+// How far into its files the page's worker read, since the last call.
+async function takeSliceEnds(page) {
+  const [worker] = page.workers();
+  return worker.evaluate(() => self.sliceEnds.splice(0));
+}
+
 const waitForScreens = (page, count) =>
-  page.waitForFunction((n) => window.testLog.screens.length >= n, { timeout: 10000 }, count);
-const waitForEnd = (page) => page.waitForFunction(() => window.testLog.ends.length > 0, { timeout: 20000 })
+  page.waitForFunction((n) => window.testLog.screens.length >= n, { timeout: 10000, polling: 50 }, count);
+const waitForEnd = (page) => page.waitForFunction(() => window.testLog.ends.length > 0, { timeout: 20000, polling: 50 })
   .then(() => page.evaluate(() => window.testLog.ends[0]));
 const shownStatus = (page) => page.$eval('#status', (e) => e.textContent);
 
@@ -91,12 +111,13 @@ function nativeRun(name, args, environment = {}) {
 
 // The native plovent recording a run on the virtual clock with its
 // standard output on a terminal (script's pseudo-terminal), where the
-// captions are drawn on the screen as on the page. Its standard input
-// stays open and silent, so no key ends the run.
+// captions are drawn on the screen as on the page, in video memory's own
+// 320 x 200, the size of the page's screen. Its standard input stays open
+// and silent, so no key ends the run.
 function nativeRecording(name, args, gifPath) {
   const quoted = [join(build, 'plovent'), name, ...args].map((a) => `'${a.replace(/'/g, "'\\''")}'`).join(' ');
   const child = spawn('script', ['-qec', quoted, '/dev/null'], {
-    cwd: work, env: { ...process.env, PLOVENT_DISPLAY: 'none', PLOVENT_CLOCK: 'virtual', PLOVENT_RECORD: gifPath },
+    cwd: work, env: { ...process.env, PLOVENT_DISPLAY: 'none', PLOVENT_CLOCK: 'virtual', PLOVENT_RECORD: gifPath, PLOVENT_RECORD_SIZE: '320x200' },
     stdio: ['pipe', 'ignore', 'inherit'],
   });
   return new Promise((done) => child.on('exit', (status) => { child.stdin.destroy(); done(status); }));
@@ -129,6 +150,23 @@ async function gifFrames(page, gifBytesBase64) {
   }, gifBytesBase64);
 }
 
+// The delays of a GIF's frames, in centiseconds.
+async function gifDelays(page, gifBytesBase64) {
+  return page.evaluate(async (base64) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const decoder = new ImageDecoder({ data: bytes, type: 'image/gif' });
+    await decoder.tracks.ready;
+    await decoder.completed;
+    const delays = [];
+    for (let i = 0; i < decoder.tracks.selectedTrack.frameCount; ++i) {
+      const { image } = await decoder.decode({ frameIndex: i });
+      delays.push(Math.round(image.duration / 10000));
+      image.close();
+    }
+    return delays;
+  }, gifBytesBase64);
+}
+
 // The screens the page showed, hashed as gifFrames hashes, with their
 // ticks from the first; runs of equal screens folded into one.
 // The screens the page showed from the one equal to first on, hashed as
@@ -150,6 +188,17 @@ function pageScreens(page, first) {
   }, first);
 }
 
+// The GIF of the run the page offers for download, in base64; null when
+// none is offered.
+const offeredGif = (page) => page.evaluate(async () => {
+  const link = document.getElementById('gif');
+  if (link.hidden) return null;
+  const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+});
+
 // Ticks as the recorder turns them into centiseconds.
 const ticksToCs = (ticks) => Math.floor((ticks * 6553600 + 1193180 / 2) / 1193180);
 
@@ -165,6 +214,28 @@ describe('the page', () => {
       return lit(0) && lit(160);
     }), { timeout: 5000 });
     assert.equal(await shownStatus(page), '', 'the demo is still playing');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('keeps its pace in a hidden tab, and so does its GIF', async () => {
+    // Two cycles of twelve steps of 3 ticks: 72 ticks, 3.955 s, from the
+    // first screen (the first key poll) to the end.
+    const { page, errors } = await openPage('?mode=a&loops=2', { hidden: true });
+    assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+    assert.equal(await waitForEnd(page), 0);
+    const seconds = await page.evaluate(() => (window.testLog.endTime - window.ploventTimes.firstScreen) / 1000);
+    assert.ok(Math.abs(seconds - 72 * 65536 / 1193180) <= 0.1, `the run took ${seconds.toFixed(3)} s`);
+    // Every step is 3 ticks (16.48 cs: 16 or 17, the rounding carried):
+    // the first screen's, then 23 steps' frames, then the last, shown as
+    // the run ends right after its copy. (On a busy machine a screen
+    // half set up may be shown before the first: the first step is then
+    // two frames.)
+    const delays = await gifDelays(page, await offeredGif(page));
+    const described = `frames of ${delays.join(', ')} cs`;
+    assert.ok(delays.length >= 25, described);
+    assert.deepEqual(delays.slice(-25, -1).filter((d) => d !== 16 && d !== 17), [], described);
+    assert.equal(delays.reduce((a, b) => a + b, 0), ticksToCs(72), described);
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -192,14 +263,7 @@ describe('the page', () => {
       assert.ok(drift <= 11, `screen ${i} at ${s.tick} ticks, recorded at ${expected[i].cs} cs`);
     });
 
-    const pageGif = await page.evaluate(async () => {
-      const link = document.getElementById('gif');
-      if (link.hidden) return null;
-      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-      let text = '';
-      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-      return btoa(text);
-    });
+    const pageGif = await offeredGif(page);
     assert.ok(pageGif, 'the GIF of the run is offered');
     // The page's GIF from the native first frame on, as its screens.
     const all = await gifFrames(page, pageGif);
@@ -304,7 +368,8 @@ describe('the page', () => {
       it(`${way}: its frames in the panels, step by step`, async () => {
         const { page, errors } = await openPage('?mode=a&loops=1');
         await waitForScreens(page, 1);
-        await page.evaluate(() => { window.testLog.ends = []; window.testLog.sliceEnds = []; });
+        await page.evaluate(() => { window.testLog.ends = []; });
+        await takeSliceEnds(page);
         await give(page);
         assert.equal(await waitForEnd(page), 0);
         // Screens before the first frame is drawn (the cleared screen
@@ -314,7 +379,7 @@ describe('the page', () => {
         const fast = [...new Set(panels.map(([f]) => f))];
         assert.deepEqual(fast, Array.from({ length: 12 }, (_, k) => greyShown(8 + 4 * k)), 'the fast panel shows frames 0 to 11');
         assert.deepEqual([...new Set(panels.map(([, s]) => s))], [greyShown(8)], 'the slow panel shows frame 0');
-        const furthest = Math.max(...(await page.evaluate(() => window.testLog.sliceEnds)));
+        const furthest = Math.max(...(await takeSliceEnds(page)));
         assert.equal(furthest, pictureBytes, 'the file is read only as far as its twelve frames');
         assert.deepEqual(errors, []);
         await page.close();

@@ -9,7 +9,7 @@ const char usage_text[] =
     "                    [--fill repeat|bounce]\n"
     "       plovent-pack ANIMATION -o OUT [--start N] [--step N] [other options as above]\n"
     "       plovent-pack --demo OUT\n"
-    "       plovent-pack --unpack FILE DIR\n"
+    "       plovent-pack --unpack FILE DIR [--pixels square|tall]\n"
     "       plovent-pack --info FILE\n"
     "\n"
     "Makes a picture file for plovent: twelve frames of 128 x 120 pixels in\n"
@@ -38,7 +38,10 @@ const char usage_text[] =
     "                    from 0; default 0)\n"
     "  --step N          take every Nth frame of the animation (default 1)\n"
     "  --demo OUT        write the built-in demo animation to OUT\n"
-    "  --unpack FILE DIR write the frames of FILE as DIR/frame00.png .. frame11.png\n"
+    "  --unpack FILE DIR write the frames of FILE as DIR/frame00.png .. frame11.png:\n"
+    "                    with --pixels square (the default) pixel for pixel,\n"
+    "                    128 x 120; with --pixels tall in the shape the display\n"
+    "                    shows, 128 x 144\n"
     "  --info FILE       say what a picture file holds\n"
     "  -h, --help        show this text\n"
     "  --version         show the version\n"
@@ -120,6 +123,7 @@ command parse_command_line(const std::vector<std::string>& args)
     command c;
     bool demo = false, unpack = false, info = false, output_given = false, options_ended = false;
     bool packing_option = false;  // one that applies only to packing images
+    bool pixels_given = false;    // --pixels, which --unpack takes too
     std::vector<std::string> operands;
     for (std::size_t at = 0; at < args.size(); ++at) {
         const std::string& arg = args[at];
@@ -144,7 +148,7 @@ command parse_command_line(const std::vector<std::string>& args)
             packing_option = true;
         } else if (option.matches(arg, "--pixels", value)) {
             c.pixels = shape_named(value);
-            packing_option = true;
+            pixels_given = true;
         } else if (option.matches(arg, "--fill", value)) {
             c.frames.fill = fill_named(value);
             packing_option = true;
@@ -167,7 +171,8 @@ command parse_command_line(const std::vector<std::string>& args)
 
     if (demo + unpack + info > 1) usage_error("--demo, --unpack and --info do not go together");
     if ((demo || unpack || info) && packing_option)
-        usage_error("--dither, --pixels, --fill, --start and --step apply only to packing images");
+        usage_error("--dither, --fill, --start and --step apply only to packing images");
+    if ((demo || info) && pixels_given) usage_error("--pixels applies only to packing images and to --unpack");
     if (demo) {
         if (output_given && !operands.empty()) usage_error("--demo takes one output file");
         if (!output_given) {
@@ -179,11 +184,13 @@ command parse_command_line(const std::vector<std::string>& args)
         return c;
     }
     if (unpack) {
-        if (output_given) usage_error("--unpack takes a picture file and a directory, no options");
+        if (output_given) usage_error("--unpack takes a picture file and a directory, and no output");
         if (operands.size() != 2) usage_error("--unpack takes a picture file and a directory");
         c.what = action::unpack;
         c.picture = operands[0];
         c.directory = operands[1];
+        // Frames come out pixel for pixel unless the display's shape is asked for.
+        if (!pixels_given) c.pixels = pixel_shape::square;
         return c;
     }
     if (info) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <gif_lib.h>
 #include <memory>
+#include <new>
+#include <string>
 
 namespace pack {
 
@@ -48,7 +50,8 @@ rectangle clipped(const GifImageDesc& d, int canvas_width, int canvas_height)
 
 class gif_composer {
 public:
-    gif_composer(const std::string& name, const bytes& file, const image_limits& limits) : name_(name), reader_{file}
+    gif_composer(const std::string& name, const bytes& file, const image_limits& limits)
+        : name_(name), limits_(limits), reader_{file}
     {
         int error = 0;
         gif_.reset(DGifOpen(&reader_, read_from_memory, &error));
@@ -59,7 +62,7 @@ public:
         canvas_.pixels.assign(std::size_t(canvas_.width) * std::size_t(canvas_.height) * 4, 0);
     }
 
-    int compose(int last_needed, const std::function<void(int, const rgba_image&)>& take)
+    int compose(int last_needed, const std::function<void(int, const rgba_view&)>& take)
     {
         int frames = 0;
         try {
@@ -74,15 +77,22 @@ public:
                 }
                 switch (record) {
                 case IMAGE_DESC_RECORD_TYPE:
+                    in_frame_ = true;
                     if (DGifGetImageDesc(gif_.get()) == GIF_ERROR) fail(gif_->Error);
                     forget_saved_images();
                     if (frames <= last_needed) {
+                        // Decoding costs what the frame says it holds, on
+                        // the screen or off it: a 65535 x 65535 frame on a
+                        // 1 x 1 screen would take seconds for one pixel.
+                        if (gif_->Image.Width > 0 && gif_->Image.Height > 0)
+                            check_image_size(name_, gif_->Image.Width, gif_->Image.Height, limits_);
                         draw_frame(control);
-                        take(frames, canvas_);
+                        take(frames, canvas_.view());
                     } else {
                         skip_pixels();
                     }
                     ++frames;
+                    in_frame_ = false;
                     control = no_control();
                     break;
                 case EXTENSION_RECORD_TYPE: read_extension(control); break;
@@ -103,9 +113,24 @@ private:
 
     [[noreturn]] void fail(int error) const
     {
+        if (error == D_GIF_ERR_NOT_ENOUGH_MEM) throw std::bad_alloc();
+        throw failure(status_bad_input, name_ + ": cannot decode GIF image: " + what_is_wrong(error));
+    }
+
+    // giflib says "Failed to read from given file" both for a file that
+    // ends too soon and for a frame whose LZW code size, the byte just
+    // read, is more than 8 bits.
+    std::string what_is_wrong(int error) const
+    {
+        if (error == D_GIF_ERR_READ_FAILED) {
+            if (reader_.at >= reader_.file.size())
+                return in_frame_ ? "the file ends in the middle of a frame" : "the file ends too soon";
+            if (reader_.at > 0 && reader_.file[reader_.at - 1] > 8)
+                return "a frame's LZW code size is " + std::to_string(reader_.file[reader_.at - 1]) +
+                       " bits, more than 8";
+        }
         const char* reason = GifErrorString(error);
-        throw failure(status_bad_input,
-                      name_ + ": cannot decode GIF image" + (reason ? std::string(": ") + reason : ""));
+        return reason ? reason : "error " + std::to_string(error);
     }
 
     void read_extension(GraphicsControlBlock& control)
@@ -213,7 +238,9 @@ private:
     }
 
     std::string name_;
+    image_limits limits_;
     memory_reader reader_;
+    bool in_frame_ = false;  // between a frame's descriptor and its last pixel
     std::unique_ptr<GifFileType, gif_closer> gif_;
     rgba_image canvas_;
     std::vector<std::uint8_t> saved_;  // the area under a frame to be restored
@@ -225,7 +252,7 @@ private:
 }  // namespace
 
 int compose_gif_frames(const std::string& name, const bytes& file, const image_limits& limits, int last_needed,
-                       const std::function<void(int, const rgba_image&)>& take)
+                       const std::function<void(int, const rgba_view&)>& take)
 {
     gif_composer composer(name, file, limits);
     return composer.compose(last_needed, take);

@@ -28,7 +28,7 @@ const std::array<float, 256>& linear_table()
     return table;
 }
 
-std::vector<float> linear_luminance(const rgba_image& image)
+std::vector<float> linear_luminance(const rgba_view& image)
 {
     const auto& linear = linear_table();
     const std::size_t count = std::size_t(image.width) * std::size_t(image.height);
@@ -54,6 +54,22 @@ std::vector<float> resample(const std::vector<float>& in, int width, int height,
         throw std::bad_alloc();
     return out;
 }
+
+}  // namespace
+
+std::vector<std::uint8_t> shown_on_square_pixels(const std::uint8_t* greys)
+{
+    const auto& linear = linear_table();
+    std::vector<float> in(frame_bytes);
+    for (std::size_t i = 0; i < frame_bytes; ++i) in[i] = linear[greys[i]];
+    const std::vector<float> out =
+        resample(in, frame_width, frame_height, placement{0, 0, frame_width, shown_frame_height});
+    std::vector<std::uint8_t> shown(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) shown[i] = std::uint8_t(std::lround(linear_to_srgb(out[i]) * 255.0f));
+    return shown;
+}
+
+namespace {
 
 // 8 x 8 Bayer matrix: thresholds 0..63 spread so that every level between
 // two indices becomes an even mix of the two.
@@ -143,7 +159,7 @@ placement fit_into_frame(int image_width, int image_height, pixel_shape shape)
     return p;
 }
 
-level_frame grey_levels_of(const rgba_image& image, pixel_shape shape)
+level_frame grey_levels_of(const rgba_view& image, pixel_shape shape)
 {
     level_frame out;
     out.area = fit_into_frame(image.width, image.height, shape);

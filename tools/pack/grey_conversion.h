@@ -37,7 +37,16 @@ struct level_frame {
 // Rec. 709 luminance, computed in linear light with alpha composited over
 // black, scaled in linear light (area averaging when reducing, linear
 // interpolation when enlarging), then encoded back to levels.
-level_frame grey_levels_of(const rgba_image& image, pixel_shape shape);
+level_frame grey_levels_of(const rgba_view& image, pixel_shape shape);
+
+// A frame as the display shows it, on square pixels: each row of tall
+// pixels becomes 6/5 of a row, so 128 x 120 frame pixels are 128 x 144.
+inline constexpr int shown_frame_height = frame_height * 6 / 5;
+
+// A frame's 8-bit greys (128 x 120, row after row) enlarged to 128 x 144,
+// in linear light with linear interpolation, as an image is enlarged when
+// packed; packed again with tall pixels it fits the frame exactly.
+std::vector<std::uint8_t> shown_on_square_pixels(const std::uint8_t* greys);
 
 // Quantises to indices 0..63. The letterbox stays exactly 0, and no
 // dithering error crosses into it.

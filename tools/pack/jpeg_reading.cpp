@@ -5,6 +5,8 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <new>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -34,11 +36,32 @@ void on_error(j_common_ptr info)
     std::longjmp(handler->back, 1);
 }
 
-// Warnings are not printed. A file cut short is an error, not a warning:
-// the library would fill the missing rows with grey.
+// Warnings are not printed. Those that say the data is damaged are errors,
+// not warnings: the library would go on, filling what it lost with grey or
+// with garbage, and the picture would pack without a word. A file cut short
+// is one of them.
+// (The arithmetic decoder's own warning is not among the codes jerror.h
+// declares here: it is told by its text, as every "Corrupt JPEG data" is.)
+bool says_the_data_is_damaged(j_common_ptr info)
+{
+    switch (info->err->msg_code) {
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL: return true;
+    default: break;
+    }
+    char message[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, message);
+    return std::strncmp(message, "Corrupt JPEG data", 17) == 0;
+}
+
 void on_message(j_common_ptr info, int level)
 {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) on_error(info);
+    if (level < 0 && says_the_data_is_damaged(info)) on_error(info);
 }
 
 struct progress_counter {
@@ -156,6 +179,7 @@ rgba_image read_jpeg(const std::string& name, const bytes& file, const image_lim
 {
     decompressor jpeg;
     const auto cannot_decode = [&] {
+        if (jpeg.errors.library.msg_code == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
         throw failure(status_bad_input, name + ": cannot decode JPEG image: " + jpeg.errors.message);
     };
     if (!read_header(jpeg.info, jpeg.errors, file)) cannot_decode();

@@ -6,12 +6,13 @@
 #include "messages.h"
 #include "picture.h"
 #include "png_reading.h"
+#include "progress.h"
 
 #include <cstdio>
 
 namespace pack {
 
-void unpack_picture_file(const std::string& picture_path, const std::string& directory)
+void unpack_picture_file(const std::string& picture_path, const std::string& directory, pixel_shape shape)
 {
     // Only the frames are read, as plovent reads them: the file may be a
     // device or a pipe with no end.
@@ -23,6 +24,7 @@ void unpack_picture_file(const std::string& picture_path, const std::string& dir
     int frames_beyond_grey = 0;
     std::vector<named_file> pngs;
     for (int k = 0; k < frame_count; ++k) {
+        show_progress(k + 1, frame_count);
         std::uint8_t grey[frame_bytes];
         bool beyond_grey = false;
         for (std::size_t i = 0; i < frame_bytes; ++i) {
@@ -34,7 +36,9 @@ void unpack_picture_file(const std::string& picture_path, const std::string& dir
         char name[16];
         std::snprintf(name, sizeof name, "frame%02d.png", k);
         refuse_input_as_output(directory + "/" + name, {picture_path});
-        pngs.emplace_back(name, grey_png(frame_width, frame_height, grey));
+        if (shape == pixel_shape::tall)
+            pngs.emplace_back(name, grey_png(frame_width, shown_frame_height, shown_on_square_pixels(grey).data()));
+        else pngs.emplace_back(name, grey_png(frame_width, frame_height, grey));
     }
     // All twelve or none: a full disk must not leave some of them.
     write_files_together(directory, pngs);

@@ -80,8 +80,11 @@ TEST(GifRecorder, FramesShowTheFedScreensForTheirTime)
         {"the same screen again lengthens its frame", {{0, 0}, {3, 0}, {6, 1}}, 9, {{33, 0}, {16, 1}}},
         {"a screen replaced at once by the one already shown",
          {{0, 0}, {3, 1}, {3, 0}, {6, 2}}, 9, {{16, 0}, {17, pause}, {16, 2}}},
+        {"the run ends at its last present: the last frame lasts 1 cs, never 0", {{0, 0}, {3, 1}}, 3,
+         {{16, 0}, {1, 1}}},
         {"no end of run: the last frame ends at the last tick seen", {{0, 0}, {3, 1}}, std::nullopt,
-         {{16, 0}, {0, 1}}},
+         {{16, 0}, {1, 1}}},
+        {"the last frame lasts until the end of the run", {{0, 0}, {3, 1}}, 5, {{16, 0}, {11, 1}}},
         {"a delay too long for one frame goes on in a pause", {{0, 0}, {12000, 1}}, 12001,
          {{65535, 0}, {376, pause}, {5, 1}}},
     };
@@ -110,8 +113,12 @@ TEST(GifRecorder, FramesShowTheFedScreensForTheirTime)
                 EXPECT_TRUE(gif.frames[i].shown == screens[(std::size_t)t.frames[i].screen].shown());
             }
         }
-        std::int64_t last = t.end_tick.value_or(t.presents.back().tick);
-        EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(last - t.presents.front().tick));
+        // The delays add up to the run's time, rounding carried, and the
+        // last frame's 1 cs when the run ended at its present.
+        std::int64_t first = t.presents.front().tick, last = t.presents.back().tick;
+        std::int64_t end = t.end_tick.value_or(last);
+        EXPECT_EQ(gif.total_delay_cs(), std::max(virtual_pc::ticks_to_centiseconds(end - first),
+                                                 virtual_pc::ticks_to_centiseconds(last - first) + 1));
     }
 }
 

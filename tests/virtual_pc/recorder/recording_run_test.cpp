@@ -85,14 +85,15 @@ TEST_F(RecordingRun, TheGifShowsTheTwoPanelsAndCaptionsStepByStep)
     }
 
     // Captions shown through the first wait, then one frame a step of three
-    // ticks; the last picture goes at once, with the switch back.
+    // ticks; the last picture goes at once, with the switch back, and lasts
+    // the shortest time a GIF can say.
     ASSERT_EQ(gif.frames.size(), 1u + 24u);
     for (std::size_t i = 0; i + 1 < gif.frames.size(); ++i) {
         int d = gif.frames[i].delay_cs;
         EXPECT_TRUE(d == 16 || d == 17) << "frame " << i << ": " << d;
     }
-    EXPECT_EQ(gif.frames.back().delay_cs, 0);
-    EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(24 * 3));
+    EXPECT_EQ(gif.frames.back().delay_cs, 1);
+    EXPECT_EQ(gif.total_delay_cs(), virtual_pc::ticks_to_centiseconds(24 * 3) + 1);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"run.gif", "torus.pic"}));
 }
 

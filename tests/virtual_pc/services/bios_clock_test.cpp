@@ -1,5 +1,5 @@
-// INT 1Ah: the virtual clock's ticks and midnight, and the real clock's
-// tick of the day.
+// INT 1Ah: the virtual clock's ticks and midnight, a wait's readings, and
+// the real clock's tick of the day.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,9 +37,30 @@ TEST(VirtualClock, StartsAtTheGivenTickAndGoesBackToZeroAtMidnight)
     }
     EXPECT_EQ(seen, (std::vector<std::int32_t>{0x1800AE, 0x1800AF, 0, 1}));
 
-    fresh_machine(640, 0x1800B0 - 1);
-    wait_ticks(2);
-    EXPECT_EQ(virtual_pc::elapsed_ticks(), 3);
+    // A wait across midnight still ends at its third change, wherever in
+    // it the count goes back to 0.
+    for (std::int32_t before_midnight : {1, 2, 3}) {
+        SCOPED_TRACE(before_midnight);
+        fresh_machine(640, 0x1800B0 - before_midnight);
+        wait_ticks(2);
+        EXPECT_EQ(virtual_pc::elapsed_ticks(), 3);
+    }
+}
+
+TEST(VirtualClock, AWaitsReadingPassesTheChangesToComeAtOnceButNotAcrossMidnight)
+{
+    fresh_machine(640, 1000);
+    EXPECT_EQ(bios_ticks(), 1000);
+    EXPECT_EQ(bios_ticks_waiting(3), 1003) << "one reading for the whole wait";
+    EXPECT_EQ(bios_ticks_waiting(1), 1004);
+
+    // The count stops at the day's last tick and at 0, since a caller
+    // counts the going back to 0 as one change whatever the jump.
+    fresh_machine(640, 0x1800B0 - 3);
+    EXPECT_EQ(bios_ticks(), 0x1800AD);
+    EXPECT_EQ(bios_ticks_waiting(3), 0x1800AF);
+    EXPECT_EQ(bios_ticks_waiting(1), 0);
+    EXPECT_EQ(bios_ticks_waiting(2), 2);
 }
 
 TEST(RealClock, TickOfDayFromTheTimeOfDay)

@@ -67,10 +67,14 @@ void start_machine(machine_setup setup)
 
 void end_if_signalled()
 {
-    if (int sig = native::pending_ending_signal()) {
-        shut_down_everything();
-        native::end_by_signal(sig);
-    }
+    if (int sig = native::pending_ending_signal()) end_run_by_signal(sig);
+}
+
+void end_run_by_signal(int sig)
+{
+    displays_end_of_run();
+    shut_down_everything();
+    native::end_by_signal(sig);
 }
 
 void shut_down_everything() noexcept

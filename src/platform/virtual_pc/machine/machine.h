@@ -73,6 +73,11 @@ void shut_down_everything() noexcept;
 // signal. Called from the pump, between the program's calls.
 void end_if_signalled();
 
+// Ends the run now, on the program's own path, and the process with sig:
+// the displays end the run at this moment (a recording's last screen lasts
+// until now), then everything is shut down.
+[[noreturn]] void end_run_by_signal(int sig);
+
 // A front end that cannot go on (its display went away) ends the run here,
 // as the program's own end would with the error status: the recording is
 // finished, everything given back, then why is said on standard error.

@@ -3,9 +3,12 @@
 // waits as the pending frame until then. A screen whose delay would come
 // to 0 centiseconds (the next one came within the same rounded
 // centisecond) is replaced by the next one rather than written with a delay
-// of 0, which viewers stretch to a tenth of a second; only the last screen
-// of a run is written whatever its delay. A screen presented again
-// unchanged just lengthens the pending frame.
+// of 0, which viewers stretch to a tenth of a second. The last screen of a
+// run lasts until the run's end; when the program ends straight after it
+// (auto mode ends at its last copy, a key at the poll after a copy) it is
+// written with 1 cs, the shortest time a GIF can say, rather than 0, which
+// means no time given. A screen presented again unchanged just lengthens
+// the pending frame.
 #include "platform/virtual_pc/recorder/gif_recorder.h"
 
 #include <algorithm>
@@ -91,7 +94,7 @@ void gif_recorder::write_last_frame(std::int64_t tick)
     if (!recording_) return;
     busy_ = true;
     if (have_pending_) {
-        write_pending(time_at(tick) - pending_since_cs_, pending_.dac);
+        write_pending(std::max<std::int64_t>(time_at(tick) - pending_since_cs_, 1), pending_.dac);
         have_pending_ = false;
     }
     recording_ = false;
@@ -130,8 +133,8 @@ void gif_recorder::shut_down()
         file_->abandon();
         return;
     }
-    // No end of run (a signal ended the process): the last frame ends at
-    // the last tick seen.
+    // No end of run (the process ends some other way): the last frame ends
+    // at the last tick seen.
     write_last_frame(last_tick_);
     finish_file();
     // Said only now, once the screen (the terminal) has been given back, so

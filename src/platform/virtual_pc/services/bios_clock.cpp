@@ -2,17 +2,23 @@
 // day the run began ("absolute" ticks); a reading is that count modulo a
 // day, so it goes back to 0 at midnight.
 //
-// A reading may give the same count as the reading before it once: a wait
+// A wait's readings say how many changes of the count are still to come
+// (bios_ticks_waiting): when the count has not changed since the reading
+// before, the machine lets the time pass until they are due (stopping at
+// the day's last tick and at midnight), so a step's wait of three ticks
+// wakes the host once, not at every tick. A plain
+// reading may give the same count as the reading before it once: a wait
 // begun right after the previous wait ended starts in the tick where that
 // one ended, as on the PC, so a wait of n ticks keeps its length of n + 1
-// tick periods. A second reading in a row of the same count is the program
-// spinning until the next tick:
-// - real clock (std::chrono::steady_clock from the local time of day at
-//   start): the host sleeps until the next tick is due, so the busy wait
+// tick periods. A second plain reading in a row of the same count is a
+// program spinning until the next tick, which is let pass. Time passes
+// - on the real clock (std::chrono::steady_clock from the local time of day
+//   at start): the host sleeps until the tick is due, so the busy wait
 //   costs no CPU;
-// - virtual clock: time jumps to the next tick, so a wait takes no time.
+// - on the virtual clock: time jumps to that tick, so a wait takes no time.
 #include "platform/virtual_pc/services/bios_clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -95,31 +101,58 @@ void idle_while_waiting()
 
 }  // namespace virtual_pc
 
-// INT 1Ah AH=00h read system clock counter
-int32_t bios_ticks()
+namespace virtual_pc {
+namespace {
+
+// The furthest a wait's reading may jump from tick: up to the day's last
+// tick, and from there to midnight. A caller sees the count's going back
+// to 0 as one change whatever the jump, so a jump across midnight would
+// lose the changes it skipped.
+std::int64_t furthest_jump(std::int64_t tick)
 {
-    using namespace virtual_pc;
+    std::int64_t midnight = (tick / ticks_per_day + 1) * ticks_per_day;
+    return tick + 1 == midnight ? midnight : midnight - 1;
+}
+
+// Lets the time pass until absolute tick due, the count standing at
+// last_reading meanwhile. What was drawn in this tick is shown first, so
+// it is seen (and recorded) in the tick it was drawn in.
+std::int64_t idle_until(std::int64_t due)
+{
+    present_before_idling();
+    if (kind == clock_kind::virtual_ticks) return virtual_now = due;
+    std::int64_t now = real_absolute_tick();
+    while (now < due) {
+        double due_seconds = (double)(due - start_exact) / ticks_per_second;
+        sleep_until(started + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(due_seconds)));
+        pump();
+        now = real_absolute_tick();
+    }
+    return now;
+}
+
+// A reading of the count, in absolute ticks. changes_to_come: 0 for a
+// plain reading, else the changes a wait still needs.
+std::int32_t reading(std::uint32_t changes_to_come)
+{
     pump();
     std::int64_t now = absolute_now();
-    if (now == last_reading && ++repeats_of_reading > 1) {
-        // Spinning on the count: the program waits for the next tick.
-        // Show what was drawn in this tick before the program idles into
-        // the next, so it is seen (and recorded) in the tick it was drawn
-        // in.
-        present_before_idling();
-        if (kind == clock_kind::virtual_ticks) {
-            now = ++virtual_now;
-        } else {
-            while (now == last_reading) {
-                double due = (double)(now + 1 - start_exact) / ticks_per_second;
-                sleep_until(started + std::chrono::duration_cast<steady::duration>(
-                                                            std::chrono::duration<double>(due)));
-                pump();
-                now = real_absolute_tick();
-            }
-        }
+    if (now == last_reading) {
+        ++repeats_of_reading;
+        if (changes_to_come > 0)
+            now = idle_until(std::min(last_reading + (std::int64_t)changes_to_come, furthest_jump(last_reading)));
+        else if (repeats_of_reading > 1)  // spinning on the count
+            now = idle_until(last_reading + 1);
     }
     if (now != last_reading) repeats_of_reading = 0;
     last_reading = now;
-    return (int32_t)(now % ticks_per_day);
+    return (std::int32_t)(now % ticks_per_day);
 }
+
+}  // namespace
+}  // namespace virtual_pc
+
+// INT 1Ah AH=00h read system clock counter
+int32_t bios_ticks() { return virtual_pc::reading(0); }
+
+int32_t bios_ticks_waiting(uint32_t changes_to_come) { return virtual_pc::reading(changes_to_come); }

@@ -22,12 +22,6 @@ namespace {
 volatile std::sig_atomic_t break_pending = 0;
 void (*program_handler)(int) = nullptr;
 
-[[noreturn]] void die_interrupted()
-{
-    shut_down_everything();
-    native::end_by_signal(SIGINT);
-}
-
 void on_sigint_pending(int) { break_pending = 1; }
 
 }  // namespace
@@ -46,7 +40,7 @@ void check_break()
     if (!break_pending) return;
     break_pending = 0;
     void (*handler)(int) = program_handler;
-    if (handler == nullptr) die_interrupted();
+    if (handler == nullptr) end_run_by_signal(SIGINT);
     // The previous INT 23h vector goes back before the handler runs.
     program_handler = nullptr;
     native::take_interrupts(nullptr);
