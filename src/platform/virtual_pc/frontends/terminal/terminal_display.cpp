@@ -266,8 +266,12 @@ void terminal_display::show(const screen_view& screen)
     }
     if (choice_.pixels == terminal_pixels::symbols) frame_ += "\x1b[H";
     bool converted = false, changed = false;
+    // Text drawn as text may cross from one half into the other: it counts
+    // in both halves' keys.
+    std::uint64_t text = renderer_->text_fingerprint(screen);
     for (int part = 0; part < picture_parts; ++part) {
         std::uint64_t key = columns_fingerprint(screen, part * part_screen_width, (part + 1) * part_screen_width);
+        if (text != 0) key ^= text * 0x9E3779B97F4A7C15ull;
         if (!clear_first_ && on_screen_[part] == key) continue;
         const rendered_part* picture = cache_.find(key);
         if (!picture) {
