@@ -10,12 +10,16 @@
 //
 // The pseudo-terminal answers the start-up query as a terminal does (the
 // attributes, at once); the "silent" row is a terminal that answers
-// nothing, so the program waits out its deadline.
+// nothing.
 //
 //   frontends_bench [seconds] [picture] [columns x rows ...]
 //   (defaults: 60, the demo picture, 80x24 160x50 240x67; cells of 10 x 20 pixels)
+//   frontends_bench first [starts]
+//   (the first screen alone: exec to the end of its update, over `starts`
+//   starts (default 20) with an answering and with a silent terminal)
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -187,8 +191,43 @@ void print(const std::string& name, const std::string& size, const figures& f)
 
 }  // namespace
 
+// Exec to the end of the first screen's update, in milliseconds, of one
+// start ended with Escape as soon as it is shown.
+double first_screen_ms(bool answers)
+{
+    plovent_test::program_run run{
+        .arguments = {PLOVENT_DEMO_PICTURE},
+        .environment = {"TERM=xterm-256color", "PLOVENT_DISPLAY=terminal", "PLOVENT_CLOCK=real"},
+        .connect = plovent_test::connection::terminal,
+        .columns = 80,
+        .rows = 24,
+        .steps = {plovent_test::type_when_shown("\x1b")},
+        .time_limit = std::chrono::seconds(10),
+        .answer = [answers, asked = false](std::string_view piece) mutable {
+            if (!answers || asked || piece.find("\x1b[c") == std::string_view::npos) return std::string();
+            asked = true;
+            return std::string("\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c");
+        }};
+    plovent_test::program_result r = plovent_test::run_program(run);
+    return r.seconds_to_first_screen * 1000;
+}
+
+int first_screens(int starts)
+{
+    std::printf("first screen, exec to the end of its update, %d starts each (80 x 24, blocks)\n", starts);
+    for (bool answers : {true, false}) {
+        std::vector<double> ms;
+        for (int i = 0; i < starts; ++i) ms.push_back(first_screen_ms(answers));
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-9s min %6.1f ms  median %6.1f ms  max %6.1f ms\n", answers ? "answers" : "silent", ms.front(),
+                    ms[ms.size() / 2], ms.back());
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "first") return first_screens(argc > 2 ? std::atoi(argv[2]) : 20);
     double seconds = argc > 1 ? std::atof(argv[1]) : 60;
     std::string picture = argc > 2 ? argv[2] : PLOVENT_DEMO_PICTURE;
     std::vector<std::string> sizes;
