@@ -40,9 +40,10 @@ function replaceOnce(page, what, by) {
   return page.replace(what, () => by);
 }
 
-// The page's static imports of files beside it ('./name.js').
+// The page's static imports of files beside it ('./name.js'), with names
+// or for their effect alone.
 function staticImports(script) {
-  return [...script.matchAll(/^import\s[^;]*?from\s+'\.\/([^']+)';/gm)].map((m) => m[1]);
+  return [...script.matchAll(/^import\s+(?:[^;']*?from\s+)?'\.\/([^']+)';/gm)].map((m) => m[1]);
 }
 
 const pieceLength = 32 * 1024;  // base64 characters, a multiple of 4
@@ -94,7 +95,7 @@ const moduleLoader = `(() => {
     if (linked[name]) return linked[name];
     const carried = document.querySelector(\`script[data-module="\${name}"]\`);
     if (!carried) return new URL(name, document.baseURI).href;
-    const source = carried.textContent.replace(/(\\bfrom\\s+|\\bimport\\s*\\(\\s*)'\\.\\/([^']+)'/g,
+    const source = carried.textContent.replace(/(\\bfrom\\s+|\\bimport\\s*\\(\\s*|^import\\s+)'\\.\\/([^']+)'/gm,
       (all, before, other) => \`\${before}'\${window.ploventModule(other)}'\`);
     return (linked[name] = URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
   };
