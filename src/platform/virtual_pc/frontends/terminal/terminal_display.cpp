@@ -300,10 +300,9 @@ void terminal_display::append_part(int part, std::uint64_t key, const rendered_p
     std::vector<std::uint64_t>& shown = shown_pieces_[part];
     if (clear_first_ || shown.size() != picture.piece_ends.size()) shown.assign(picture.piece_ends.size(), 0);
     for (std::size_t i = 0; i < picture.piece_ends.size(); ++i) {
-        std::string_view piece = picture.piece(i);
-        std::uint64_t h = std::hash<std::string_view>{}(piece);
+        std::uint64_t h = picture.piece_hashes[i];
         if (shown[i] == h && picture.piece_ends.size() > 1) continue;
-        frame_ += piece;
+        frame_ += picture.piece(i);
         shown[i] = h;
     }
 }

@@ -177,10 +177,13 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                    static_cast<std::uint32_t>((b + n / 2) / n);
         }
         // The split of the four into two colours that fits them best (the
-        // bottom right quadrant is always in the background group here).
+        // bottom right quadrant is always in the background group here). A
+        // flat cell, the most common (black areas, the captions' paper),
+        // needs no search.
         int best_mask = 0, best_error = 1 << 30;
         std::uint32_t best_fg = q[0], best_bg = q[0];
-        for (int mask = 0; mask < 8; ++mask) {
+        bool flat = q[0] == q[1] && q[1] == q[2] && q[2] == q[3];
+        for (int mask = flat ? 8 : 0; mask < 8; ++mask) {
             int sum[2][3] = {}, count[2] = {};
             for (int k = 0; k < 4; ++k) {
                 int group = (mask >> k & 1) ? 0 : 1;
@@ -200,9 +203,10 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                 if (error == 0) break;
             }
         }
-        std::int64_t fg = terminal_colour(best_fg), bg = terminal_colour(best_bg);
+        std::int64_t bg = terminal_colour(best_bg);
+        std::int64_t fg = best_mask == 0 ? bg : terminal_colour(best_fg);
         int mask = best_mask;
-        if (mask == 0 || fg == bg) {
+        if (fg == bg) {
             // One colour: a space on it.
             set_colours(-1, bg);
             out += ' ';

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,8 @@ part_cells cells_of_part(const terminal_layout& layout, int part);
 // whole image for kitty and iTerm2.
 struct rendered_part {
     std::string bytes;
-    std::vector<std::size_t> piece_ends;  // end offset of each piece in bytes
+    std::vector<std::size_t> piece_ends;     // end offset of each piece in bytes
+    std::vector<std::uint64_t> piece_hashes;  // and its hash, to tell at once whether it is on the screen
     // Passed through tmux: the cursor move in the outer terminal that puts
     // a kitty image (which the display wraps itself) in its place.
     std::string outer_move;
@@ -49,7 +51,12 @@ struct rendered_part {
         std::size_t start = i == 0 ? 0 : piece_ends[i - 1];
         return std::string_view(bytes).substr(start, piece_ends[i] - start);
     }
-    void end_piece() { piece_ends.push_back(bytes.size()); }
+    void end_piece()
+    {
+        std::size_t start = piece_ends.empty() ? 0 : piece_ends.back();
+        piece_hashes.push_back(std::hash<std::string_view>{}(std::string_view(bytes).substr(start)));
+        piece_ends.push_back(bytes.size());
+    }
 };
 
 // CUP to a 0-based row and column.
