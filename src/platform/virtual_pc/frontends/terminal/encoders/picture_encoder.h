@@ -34,6 +34,14 @@ struct part_cells {
 };
 part_cells cells_of_part(const terminal_layout& layout, int part);
 
+// One character cell as a text-cell output draws it: its glyph and its
+// colours as the terminal is told them.
+struct drawn_cell {
+    char32_t glyph;         // below 16: a set of quadrants (see block_symbols); else a character
+    std::int32_t fg, bg;    // -1 for a space's foreground: it has none
+    friend bool operator==(const drawn_cell&, const drawn_cell&) = default;
+};
+
 // One half of the picture as the bytes that draw it, in pieces that can be
 // sent on their own, each placing itself: a row of cells each for blocks
 // (each leaving the colours reset), a band of rows each for sixels, the
@@ -42,6 +50,7 @@ struct rendered_part {
     std::string bytes;
     std::vector<std::size_t> piece_ends;     // end offset of each piece in bytes
     std::vector<std::uint64_t> piece_hashes;  // and its hash, to tell at once whether it is on the screen
+    std::vector<drawn_cell> cells;  // a text-cell output's cells, row by row, to send only what changed
     // Passed through tmux: the cursor move in the outer terminal that puts
     // a kitty image (which the display wraps itself) in its place.
     std::string outer_move;
@@ -80,6 +89,15 @@ public:
     // display to tell renderings apart by; the pixels alone do not say
     // which cells are drawn as characters.
     virtual std::uint64_t text_fingerprint(const screen_view&) const { return 0; }
+
+    // For a text-cell output: appends what turns the half `part` from
+    // `shown` (on the screen as it is) into `next`, cell by cell, and gives
+    // true; false where the encoder cannot (the whole is sent instead).
+    virtual bool append_changes(int /*part*/, const rendered_part& /*shown*/, const rendered_part& /*next*/,
+                                std::string& /*out*/)
+    {
+        return false;
+    }
 };
 
 }  // namespace virtual_pc
