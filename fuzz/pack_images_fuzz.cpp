@@ -26,13 +26,13 @@ pack::image_limits fuzzing_limits()
     return limits;
 }
 
-// What every decoded image must be: within the limits, its pixel buffer
-// exactly its size.
-void check_image(const pack::rgba_image& image, const pack::image_limits& limits)
+// What every decoded image or frame must be: within the limits, with its
+// pixels (AddressSanitizer checks that all of them can be read, as the
+// conversion reads them).
+void check_image(const pack::rgba_view& image, const pack::image_limits& limits)
 {
     if (image.width < 1 || image.height < 1 || image.width > limits.side || image.height > limits.side ||
-        std::uint64_t(image.width) * std::uint64_t(image.height) > limits.pixels ||
-        image.pixels.size() != std::size_t(image.width) * std::size_t(image.height) * 4)
+        std::uint64_t(image.width) * std::uint64_t(image.height) > limits.pixels || !image.pixels)
         std::abort();
 }
 
@@ -61,13 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t pick = size ? data[size - 1] : 0;
     const pack::pixel_shape shape = pick & 1 ? pack::pixel_shape::square : pack::pixel_shape::tall;
     const pack::dither_method dither = pack::dither_method((pick >> 1) % 3);
-    const auto convert = [&](const pack::rgba_image& image) {
+    const auto convert = [&](const pack::rgba_view& image) {
         check_image(image, limits);
         const pack::level_frame levels = pack::grey_levels_of(image, shape);
         check_frame(pack::quantise(levels, dither), levels.area);
     };
     try {
-        convert(pack::decode_still("fuzz", image, limits));
+        const pack::rgba_image still = pack::decode_still("fuzz", image, limits);
+        if (still.pixels.size() != still.view().bytes()) std::abort();
+        convert(still.view());
     } catch (const pack::failure&) {
     }
     if (image.format == pack::image_format::gif || image.format == pack::image_format::webp) {
@@ -80,15 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pack::rgba_image last;
             int taken = 0;
             const pack::chosen_frames chosen =
-                pack::decode_chosen_frames("fuzz", image, choice, limits, [&](const pack::rgba_image& f) {
-                    last = f;
+                pack::decode_chosen_frames("fuzz", image, choice, limits, [&](const pack::rgba_view& f) {
+                    last = pack::rgba_image::copy_of(f);
                     ++taken;
                 });
             const bool filled = choice.fill != pack::fill_method::none && taken >= 1 && taken < pack::frame_count;
             if (taken != chosen.taken || (taken != pack::frame_count && !filled) || chosen.held < taken) std::abort();
             for (int k : pack::fill_order(taken, choice.fill))
                 if (k < 0 || k >= taken) std::abort();
-            convert(last);
+            convert(last.view());
         } catch (const pack::failure&) {
         }
     }

@@ -117,8 +117,9 @@ TEST(GifDisposal, FramesMatchThoseImagemagickComposes)
         ASSERT_EQ(std::system(("convert " + dir.file("in.gif") + " -coalesce " + dir.file("frame%02d.png")).c_str()),
                   0);
         std::vector<bytes> ours;
-        const int frames = pack::compose_gif_frames("in.gif", read_file(dir.file("in.gif")), pack::image_limits{}, 1000,
-                                                    [&](int, const pack::rgba_image& f) { ours.push_back(f.pixels); });
+        const int frames = pack::compose_gif_frames(
+            "in.gif", read_file(dir.file("in.gif")), pack::image_limits{}, 1000,
+            [&](int, const pack::rgba_view& f) { ours.emplace_back(f.pixels, f.pixels + f.bytes()); });
         ASSERT_EQ(frames, int(c.frames.size()));
         ASSERT_EQ(ours.size(), c.frames.size());
         for (std::size_t k = 0; k < ours.size(); ++k)
@@ -134,7 +135,7 @@ TEST(GifDisposal, FramesAfterTheLastNeededAreCountedNotDrawn)
     write_gif(dir.file("in.gif"), 4, 4, frames);
     std::vector<int> drawn;
     const int count = pack::compose_gif_frames("in.gif", read_file(dir.file("in.gif")), pack::image_limits{}, 11,
-                                               [&](int k, const pack::rgba_image& f) {
+                                               [&](int k, const pack::rgba_view& f) {
                                                    drawn.push_back(k);
                                                    EXPECT_EQ(f.pixels[0], gif_colour(k)[0]) << "frame " << k;
                                                });

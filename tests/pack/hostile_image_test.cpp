@@ -280,12 +280,11 @@ const hostile_case cases[] = {
      "empty.webp: cannot decode WebP image"},
     {"animated WebP cut short",
      [](const temp_folder& d) {
-         std::vector<webp_frame> frames;
-         for (int k = 0; k < 12; ++k)
-             frames.push_back({0, 0, 64, 60, true, false, [k](int x, int y) {
-                                   return rgba{std::uint8_t(x * 4 + k), std::uint8_t(y * 4), 99, 255};
-                               }});
-         write_webp(d.file("whole.webp"), 64, 60, frames);
+         // Two small frames, so that encoding them leaves the test's own
+         // resident size small: the tool's run, started from the test,
+         // counts those pages as its own at first.
+         const auto noise = [](int x, int y) { return rgba{std::uint8_t(x * 40), std::uint8_t(y * 30), 99, 255}; };
+         write_webp(d.file("whole.webp"), 8, 8, {{0, 0, 8, 8, true, false, noise}, {0, 0, 8, 8, true, false, noise}});
          bytes webp = read_file(d.file("whole.webp"));
          webp.resize(webp.size() * 2 / 3);
          std::filesystem::remove(d.file("whole.webp"));

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "pseudo_terminal.h"
 
@@ -179,12 +180,21 @@ program_result run_program(const program_run& run)
         if (!in_terminal) input = -1;
     };
 
+    std::vector<std::pair<clock_type::time_point, std::string>> replies_due;
     const std::function<void(std::string_view)> take_output = [&](std::string_view piece) {
         if (run.keep_output) result.output.append(piece);
         if (run.on_output) run.on_output(piece);
         if (in_terminal && run.answer) {
             std::string reply = run.answer(piece);
-            if (!reply.empty()) (void)!::write(master, reply.data(), reply.size());
+            if (!reply.empty()) replies_due.emplace_back(clock_type::now() + run.answer_delay, std::move(reply));
+        }
+    };
+    const auto send_replies_due = [&](bool all) {
+        while (!replies_due.empty() && (all || replies_due.front().first <= clock_type::now())) {
+            std::this_thread::sleep_until(replies_due.front().first);
+            const std::string& reply = replies_due.front().second;
+            (void)!::write(master, reply.data(), reply.size());
+            replies_due.erase(replies_due.begin());
         }
     };
     const std::function<void(std::string_view)> take_error = [&](std::string_view piece) {
@@ -220,6 +230,7 @@ program_result run_program(const program_run& run)
             close_input();
             close_when_written = false;
         }
+        send_replies_due(false);
         const auto now = clock_type::now();
         if (!shown && run.shown && run.shown(result.output)) {
             shown = true;
@@ -255,6 +266,17 @@ program_result run_program(const program_run& run)
     // open, its master side reports the end at once.
     if (in_terminal) {
         ::tcgetattr(slave, &result.after);
+        // Answers still on their way arrive; then the input is read as a
+        // shell's line editor reads it (raw), without waiting.
+        send_replies_due(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        termios raw = result.after;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        ::tcsetattr(slave, TCSANOW, &raw);
+        char buffer[256];
+        for (ssize_t n; (n = ::read(slave, buffer, sizeof buffer)) > 0;) result.left_for_shell.append(buffer, static_cast<std::size_t>(n));
         ::close(slave);
     }
     for (int fd : {output, errors}) {

@@ -62,7 +62,7 @@ public:
         canvas_.pixels.assign(std::size_t(canvas_.width) * std::size_t(canvas_.height) * 4, 0);
     }
 
-    int compose(int last_needed, const std::function<void(int, const rgba_image&)>& take)
+    int compose(int last_needed, const std::function<void(int, const rgba_view&)>& take)
     {
         int frames = 0;
         try {
@@ -87,7 +87,7 @@ public:
                         if (gif_->Image.Width > 0 && gif_->Image.Height > 0)
                             check_image_size(name_, gif_->Image.Width, gif_->Image.Height, limits_);
                         draw_frame(control);
-                        take(frames, canvas_);
+                        take(frames, canvas_.view());
                     } else {
                         skip_pixels();
                     }
@@ -252,7 +252,7 @@ private:
 }  // namespace
 
 int compose_gif_frames(const std::string& name, const bytes& file, const image_limits& limits, int last_needed,
-                       const std::function<void(int, const rgba_image&)>& take)
+                       const std::function<void(int, const rgba_view&)>& take)
 {
     gif_composer composer(name, file, limits);
     return composer.compose(last_needed, take);

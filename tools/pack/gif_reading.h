@@ -18,6 +18,6 @@ namespace pack {
 // `name` is for messages; a damaged or oversized image is a failure
 // (status 2).
 int compose_gif_frames(const std::string& name, const bytes& file, const image_limits& limits, int last_needed,
-                       const std::function<void(int, const rgba_image&)>& take);
+                       const std::function<void(int, const rgba_view&)>& take);
 
 }  // namespace pack

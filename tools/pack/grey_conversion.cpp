@@ -28,7 +28,7 @@ const std::array<float, 256>& linear_table()
     return table;
 }
 
-std::vector<float> linear_luminance(const rgba_image& image)
+std::vector<float> linear_luminance(const rgba_view& image)
 {
     const auto& linear = linear_table();
     const std::size_t count = std::size_t(image.width) * std::size_t(image.height);
@@ -159,7 +159,7 @@ placement fit_into_frame(int image_width, int image_height, pixel_shape shape)
     return p;
 }
 
-level_frame grey_levels_of(const rgba_image& image, pixel_shape shape)
+level_frame grey_levels_of(const rgba_view& image, pixel_shape shape)
 {
     level_frame out;
     out.area = fit_into_frame(image.width, image.height, shape);

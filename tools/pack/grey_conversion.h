@@ -37,7 +37,7 @@ struct level_frame {
 // Rec. 709 luminance, computed in linear light with alpha composited over
 // black, scaled in linear light (area averaging when reducing, linear
 // interpolation when enlarging), then encoded back to levels.
-level_frame grey_levels_of(const rgba_image& image, pixel_shape shape);
+level_frame grey_levels_of(const rgba_view& image, pixel_shape shape);
 
 // A frame as the display shows it, on square pixels: each row of tall
 // pixels becomes 6/5 of a row, so 128 x 120 frame pixels are 128 x 144.

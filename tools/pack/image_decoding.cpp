@@ -6,7 +6,10 @@
 #include "picture.h"
 #include "png_animation.h"
 #include "png_reading.h"
+#include "progress.h"
 #include "webp_reading.h"
+
+#include <algorithm>
 
 namespace pack {
 
@@ -39,7 +42,7 @@ std::string which_were_taken(const frame_choice& choice, int taken)
 const char* animation_kind(image_format format) { return format == image_format::webp ? "WebP" : "GIF"; }
 
 int compose_frames(const std::string& name, const image_data& image, const image_limits& limits, int last_needed,
-                   const std::function<void(int, const rgba_image&)>& take)
+                   const std::function<void(int, const rgba_view&)>& take)
 {
     if (image.format == image_format::webp) return compose_webp_frames(name, image.data, limits, last_needed, take);
     return compose_gif_frames(name, image.data, limits, last_needed, take);
@@ -63,7 +66,8 @@ rgba_image decode_still(const std::string& name, const image_data& image, const 
     case image_format::gif:
     case image_format::webp: {
         rgba_image first;
-        compose_frames(name, image, limits, 0, [&](int, const rgba_image& frame) { first = frame; });
+        compose_frames(name, image, limits, 0,
+                       [&](int, const rgba_view& frame) { first = rgba_image::copy_of(frame); });
         if (first.pixels.empty())
             throw failure(status_bad_input, name + ": " + animation_kind(image.format) + " image holds no frame");
         return first;
@@ -75,15 +79,17 @@ rgba_image decode_still(const std::string& name, const image_data& image, const 
 }
 
 chosen_frames decode_chosen_frames(const std::string& name, const image_data& image, const frame_choice& choice,
-                                   const image_limits& limits, const std::function<void(const rgba_image&)>& take)
+                                   const image_limits& limits, const std::function<void(const rgba_view&)>& take)
 {
     const long long last = last_chosen(choice);
     chosen_frames chosen;
-    chosen.held = compose_frames(name, image, limits, int(last), [&](int k, const rgba_image& frame) {
+    show_progress(1, last + 1);
+    chosen.held = compose_frames(name, image, limits, int(last), [&](int k, const rgba_view& frame) {
         if (k >= choice.start && (k - choice.start) % choice.step == 0) {
             take(frame);
             ++chosen.taken;
         }
+        show_progress(std::min(k + 2LL, last + 1), last + 1);
     });
     if (chosen.taken == frame_count || (choice.fill != fill_method::none && chosen.taken > 0)) return chosen;
     const std::string has = name + ": animated " + animation_kind(image.format) + " has " + frames_word(chosen.held);
@@ -97,7 +103,7 @@ chosen_frames decode_chosen_frames(const std::string& name, const image_data& im
 }
 
 picture_frames read_twelve_frames(const std::vector<std::string>& paths, const frame_choice& choice,
-                                  const image_limits& limits, const std::function<void(const rgba_image&)>& take)
+                                  const image_limits& limits, const std::function<void(const rgba_view&)>& take)
 {
     const bool filling = choice.fill != fill_method::none;
     picture_frames picture;
@@ -115,7 +121,8 @@ picture_frames read_twelve_frames(const std::vector<std::string>& paths, const f
                           "got one still image: " +
                               name + "; " + fill_hint);
         if (!animation) {
-            take(decode_still(name, image, limits));
+            show_progress(1, 1);
+            take(decode_still(name, image, limits).view());
             picture.order = fill_order(1, choice.fill);
             return picture;
         }
@@ -138,7 +145,10 @@ picture_frames read_twelve_frames(const std::vector<std::string>& paths, const f
                           (paths.size() < std::size_t(frame_count) ? std::string("; ") + fill_hint : ""));
     if (choice.start != 0 || choice.step != 1)
         throw failure(status_bad_input, "--start and --step pick frames of one animation, not of several images");
-    for (const std::string& path : paths) take(decode_still(path, read_image_file(path, limits), limits));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        show_progress(i + 1, paths.size());
+        take(decode_still(paths[i], read_image_file(paths[i], limits), limits).view());
+    }
     picture.order = fill_order(int(paths.size()), choice.fill);
     return picture;
 }

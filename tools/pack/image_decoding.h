@@ -39,7 +39,7 @@ struct chosen_frames {
 // failure (status 2), unless the choice fills and at least one was taken;
 // the failure comes after the frames there were have been handed on.
 chosen_frames decode_chosen_frames(const std::string& name, const image_data& image, const frame_choice& choice,
-                                   const image_limits& limits, const std::function<void(const rgba_image&)>& take);
+                                   const image_limits& limits, const std::function<void(const rgba_view&)>& take);
 
 // The twelve frames of the picture: which of the frames handed on each one
 // is, and a note for standard error when an animation had more frames than
@@ -54,6 +54,6 @@ struct picture_frames {
 // one is held at a time): twelve, or with a fill the fewer there are. A
 // wrong number of images, or any bad one, is a failure (status 2) naming it.
 picture_frames read_twelve_frames(const std::vector<std::string>& paths, const frame_choice& choice,
-                                  const image_limits& limits, const std::function<void(const rgba_image&)>& take);
+                                  const image_limits& limits, const std::function<void(const rgba_view&)>& take);
 
 }  // namespace pack

@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "picture.h"
 #include "picture_info.h"
+#include "progress.h"
 #include "unpacking.h"
 
 #include "native/standard_streams.h"
@@ -31,7 +32,7 @@ void pack_images(const pack::command& c)
     pack::refuse_input_as_output(c.output, c.images);
     std::vector<pack::frame> taken;
     const pack::picture_frames picture =
-        pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_image& image) {
+        pack::read_twelve_frames(c.images, c.frames, pack::image_limits{}, [&](const pack::rgba_view& image) {
             taken.push_back(pack::quantise(pack::grey_levels_of(image, c.pixels), c.dither));
         });
     std::vector<pack::frame> frames;
@@ -40,14 +41,29 @@ void pack_images(const pack::command& c)
     if (!picture.note.empty()) pack::report(picture.note);
 }
 
+// The progress line is erased however the work ends: before the error
+// message (report() erases it too), or before the tool exits.
+struct progress_shown {
+    progress_shown() { pack::start_progress(); }
+    ~progress_shown() { pack::end_progress(); }
+};
+
 int run(const pack::command& c)
 {
     switch (c.what) {
     case pack::action::show_help: std::fputs(pack::usage_text, stdout); break;
     case pack::action::show_version: std::printf("plovent-pack %s\n%s", native::version, native::licence_notice); break;
     case pack::action::write_demo: pack::write_output_file(c.output, pack::demo_picture()); break;
-    case pack::action::unpack: pack::unpack_picture_file(c.picture, c.directory, c.pixels); break;
-    case pack::action::pack_images: pack_images(c); break;
+    case pack::action::unpack: {
+        const progress_shown progress;
+        pack::unpack_picture_file(c.picture, c.directory, c.pixels);
+        break;
+    }
+    case pack::action::pack_images: {
+        const progress_shown progress;
+        pack_images(c);
+        break;
+    }
     case pack::action::describe: {
         const pack::picture_description d = pack::describe_picture_file(c.picture);
         const std::string text = ::isatty(STDOUT_FILENO) ? native::visible_lines(d.text) : d.text;

@@ -6,6 +6,7 @@
 #include "messages.h"
 #include "picture.h"
 #include "png_reading.h"
+#include "progress.h"
 
 #include <cstdio>
 
@@ -23,6 +24,7 @@ void unpack_picture_file(const std::string& picture_path, const std::string& dir
     int frames_beyond_grey = 0;
     std::vector<named_file> pngs;
     for (int k = 0; k < frame_count; ++k) {
+        show_progress(k + 1, frame_count);
         std::uint8_t grey[frame_bytes];
         bool beyond_grey = false;
         for (std::size_t i = 0; i < frame_bytes; ++i) {

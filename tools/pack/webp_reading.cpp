@@ -56,7 +56,7 @@ const char* reason(VP8StatusCode status)
 }  // namespace
 
 int compose_webp_frames(const std::string& name, const bytes& file, const image_limits& limits, int last_needed,
-                        const std::function<void(int, const rgba_image&)>& take)
+                        const std::function<void(int, const rgba_view&)>& take)
 {
     // The header gives the canvas, which is checked before the decoder
     // takes memory for it (two canvases: the frame and the one before).
@@ -88,15 +88,12 @@ int compose_webp_frames(const std::string& name, const bytes& file, const image_
     WebPAnimInfo info;
     if (!WebPAnimDecoderGetInfo(decoder.get(), &info)) cannot_decode(name, "the file is damaged");
 
-    rgba_image canvas_image{int(info.canvas_width), int(info.canvas_height), {}};
-    const std::size_t canvas_bytes = std::size_t(info.canvas_width) * std::size_t(info.canvas_height) * 4;
     for (int k = 0; k <= last_needed && std::uint32_t(k) < info.frame_count; ++k) {
         std::uint8_t* pixels = nullptr;
         int timestamp = 0;
         if (!WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp))
             cannot_decode(name, "frame " + std::to_string(k) + " is damaged");
-        canvas_image.pixels.assign(pixels, pixels + canvas_bytes);
-        take(k, canvas_image);
+        take(k, rgba_view{int(info.canvas_width), int(info.canvas_height), pixels});
     }
     return int(info.frame_count);
 }

@@ -14,13 +14,14 @@
 namespace pack {
 
 // Composes frames 0 to last_needed of a WebP file held in memory (a still
-// WebP is one frame), calling `take(k, canvas)` with each composed frame k;
+// WebP is one frame), calling `take(k, canvas)` with each composed frame k,
+// lent from the decoder;
 // pixels no frame has drawn are transparent. Frames after last_needed are
 // counted but not decoded. Returns the number of frames. `name` is for
 // messages; a damaged image, or one beyond the limits (its canvas, its
 // number of frames, or the canvas pixels all the frames needed would
 // compose), is a failure (status 2) before anything is decoded.
 int compose_webp_frames(const std::string& name, const bytes& file, const image_limits& limits, int last_needed,
-                        const std::function<void(int, const rgba_image&)>& take);
+                        const std::function<void(int, const rgba_view&)>& take);
 
 }  // namespace pack

@@ -17,6 +17,7 @@ set(PLOVENT_VIRTUAL_PC_SOURCES
   platform/virtual_pc/machine/presenter.cpp
   platform/virtual_pc/machine/screen_copy.cpp
   platform/virtual_pc/machine/screen_pixels.cpp
+  platform/virtual_pc/machine/shown_text.cpp
   platform/virtual_pc/machine/teletype.cpp
   platform/virtual_pc/machine/vga_palette.cpp
   platform/virtual_pc/services/bios_clock.cpp

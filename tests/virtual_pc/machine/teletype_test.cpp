@@ -11,6 +11,7 @@
 #include "platform/virtual_pc/font/font_8x8.h"
 #include "platform/virtual_pc/machine/address_space.h"
 #include "platform/virtual_pc/machine/console.h"
+#include "platform/virtual_pc/machine/teletype.h"
 #include "platform/virtual_pc/services/bios_video.h"
 
 namespace {
@@ -140,3 +141,22 @@ TEST_F(Teletype, ACursorOffTheGridDrawsNothingOutsideTheScreen)
 }
 
 }  // namespace
+
+// What a text-cell front end reads: the character drawn in each cell,
+// moving with the screen when it scrolls and gone with a cleared screen.
+TEST_F(Teletype, KeepsTheCharacterOfEachCellItDrew)
+{
+    auto at = [](int row, int column) {
+        return virtual_pc::teletype_characters()[static_cast<std::size_t>(row * virtual_pc::text_columns + column)];
+    };
+    bios_set_cursor(0, 24, 37);
+    type("ok");
+    EXPECT_EQ(at(24, 37), 'o');
+    EXPECT_EQ(at(24, 36), virtual_pc::no_character);
+    EXPECT_EQ(virtual_pc::current_screen().text, &virtual_pc::teletype_characters());
+    type("\n");
+    EXPECT_EQ(at(23, 38), 'k') << "scrolled up with its pixels";
+    EXPECT_EQ(at(24, 38), virtual_pc::no_character);
+    bios_set_video_mode(0x13);
+    EXPECT_EQ(at(23, 38), virtual_pc::no_character) << "the mode set cleared the screen";
+}

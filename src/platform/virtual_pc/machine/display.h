@@ -26,12 +26,25 @@ constexpr std::uint8_t dac_to_8bit(std::uint8_t level)
     return static_cast<std::uint8_t>((level << 2) | (level >> 4));
 }
 
+// The teletype's grid over mode 13h: 40 x 25 cells of 8 x 8 pixels.
+inline constexpr int text_columns = 40;
+inline constexpr int text_rows = 25;
+inline constexpr int text_cell = 8;
+
+// The character the teletype last drew in each cell, row by row, or
+// no_character where it drew none since video memory was cleared. What
+// else drew there since is seen in the pixels (shown_text.h), not here.
+inline constexpr std::uint16_t no_character = 0x100;
+using text_characters = std::array<std::uint16_t, text_columns * text_rows>;
+
 // One presented screen: video memory of mode 13h and the 256 DAC registers
-// (red, green, blue, 6 bits each: 0 to 63).
+// (red, green, blue, 6 bits each: 0 to 63), and, where the virtual PC
+// knows them, the characters its teletype drew.
 struct screen_view {
     std::span<const std::uint8_t, video_memory_bytes> video_memory;
     std::span<const std::uint8_t, dac_bytes> dac;
     std::int64_t tick;  // BIOS ticks since the program started
+    const text_characters* text = nullptr;
 };
 
 class display {

@@ -48,6 +48,8 @@ void screen_copy::assign(const screen_view& view)
 {
     std::copy(view.video_memory.begin(), view.video_memory.end(), pixels.begin());
     std::copy(view.dac.begin(), view.dac.end(), dac.begin());
+    has_text = view.text != nullptr;
+    if (has_text) text = *view.text;
 }
 
 rectangle changed_rectangle(const screen_view& before, const screen_view& after)

@@ -12,13 +12,16 @@ namespace virtual_pc {
 
 inline constexpr rectangle whole_screen{0, 0, screen_width, screen_height};
 
-// Video memory and the DAC behind it.
+// Video memory and the DAC behind it, and the teletype's characters when
+// the view had them.
 struct screen_copy {
     std::array<std::uint8_t, video_memory_bytes> pixels{};
     dac_registers dac{};
+    text_characters text{};
+    bool has_text = false;
 
     void assign(const screen_view& view);
-    screen_view view(std::int64_t tick = 0) const { return {pixels, dac, tick}; }
+    screen_view view(std::int64_t tick = 0) const { return {pixels, dac, tick, has_text ? &text : nullptr}; }
 };
 
 // The smallest rectangle holding every pixel whose shown colour (its index

@@ -1,5 +1,6 @@
 // The BIOS teletype of mode 13h: 40 x 25 cells of 8 x 8 pixels over the
 // 320 x 200 video memory, cell (row, column) at pixel (8 * column, 8 * row).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/virtual_pc/font/font_8x8.h"
@@ -10,8 +11,14 @@
 namespace virtual_pc {
 namespace {
 
-constexpr int cell = 8;
+constexpr int cell = text_cell;
 constexpr int bytes_per_text_row = screen_width * cell;  // 2,560
+
+text_characters drawn = [] {
+    text_characters none;
+    none.fill(no_character);
+    return none;
+}();
 
 void draw_glyph(std::uint8_t c, int row, int column)
 {
@@ -21,6 +28,7 @@ void draw_glyph(std::uint8_t c, int row, int column)
         std::uint8_t* pixel = screen + (row * cell + y) * screen_width + column * cell;
         for (int x = 0; x < cell; ++x) pixel[x] = (bits & (0x80 >> x)) ? teletype_colour : 0;
     }
+    drawn[static_cast<std::size_t>(row * text_columns + column)] = c;
     mark_video_memory_changed();
 }
 
@@ -30,6 +38,8 @@ void scroll_up()
     std::uint8_t* screen = video_memory_span().data();
     std::memmove(screen, screen + bytes_per_text_row, bytes_per_text_row * (text_rows - 1));
     std::memset(screen + bytes_per_text_row * (text_rows - 1), 0, bytes_per_text_row);
+    std::copy(drawn.begin() + text_columns, drawn.end(), drawn.begin());
+    std::fill(drawn.end() - text_columns, drawn.end(), no_character);
     mark_video_memory_changed();
 }
 
@@ -56,6 +66,9 @@ void bring_onto_screen(text_cursor& cursor)
 }
 
 }  // namespace
+
+const text_characters& teletype_characters() { return drawn; }
+void teletype_forget_characters() { drawn.fill(no_character); }
 
 void teletype_put(std::uint8_t c)
 {

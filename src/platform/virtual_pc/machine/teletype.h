@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/virtual_pc/machine/display.h"
+
 namespace virtual_pc {
 
 // Draws c at the cursor of page 0 and moves it on. CR goes to column 0; LF
@@ -11,8 +13,11 @@ namespace virtual_pc {
 // the text wraps to the next row.
 void teletype_put(std::uint8_t c);
 
-inline constexpr int text_columns = 40;
-inline constexpr int text_rows = 25;
+// What the teletype drew in each cell, for a front end that shows text as
+// text; forgotten when video memory is cleared.
+const text_characters& teletype_characters();
+void teletype_forget_characters();
+
 // Glyph pixels get white of the default palette, as the BIOS draws them;
 // the rest of each cell is 0.
 inline constexpr std::uint8_t teletype_colour = 15;

@@ -136,7 +136,10 @@ constexpr setting table[] = {
     {"PLOVENT_DISPLAY", "terminal|window|none", "the terminal when there is one, else none", "where the screen is shown",
      read_display},
     {"PLOVENT_TERMINAL", "auto|kitty|iterm|sixels|symbols", "what the terminal supports",
-     "how the terminal draws the screen", read_terminal},
+     "how the terminal draws the screen. Inside tmux, set -g allow-passthrough on lets pictures of pixels through "
+     "where the outer terminal has them; every grey shows where the terminal takes 24-bit colour (found by asking "
+     "it, or said by COLORTERM=truecolor)",
+     read_terminal},
     {"PLOVENT_RECORD", "FILE.gif", "no recording", "records every screen shown, with its timing, into FILE.gif",
      read_record},
     {"PLOVENT_RECORD_SIZE", "WxH|320x200", "640x480",

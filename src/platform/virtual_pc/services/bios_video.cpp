@@ -7,6 +7,7 @@
 #include "platform/virtual_pc/machine/address_space.h"
 #include "platform/virtual_pc/machine/machine.h"
 #include "platform/virtual_pc/machine/presenter.h"
+#include "platform/virtual_pc/machine/teletype.h"
 #include "platform/virtual_pc/services/bios_clock.h"
 
 namespace virtual_pc {
@@ -29,6 +30,7 @@ void video_reset(std::uint8_t initial_mode)
     dac = vga_default_palette;
     dac_dirty = false;
     for (auto& c : cursors) c = {};
+    teletype_forget_characters();
 }
 
 bool in_graphics() { return is_graphics(mode); }
@@ -39,7 +41,8 @@ text_cursor& page_cursor(int page) { return cursors[page & (page_count - 1)]; }
 
 screen_view current_screen()
 {
-    return screen_view{video_memory_span(), std::span<const std::uint8_t, dac_bytes>(dac), elapsed_ticks()};
+    return screen_view{video_memory_span(), std::span<const std::uint8_t, dac_bytes>(dac), elapsed_ticks(),
+                       &teletype_characters()};
 }
 
 }  // namespace virtual_pc
@@ -64,7 +67,10 @@ void bios_set_video_mode(uint8_t new_mode)
     virtual_pc::mode = new_mode;
     for (auto& c : virtual_pc::cursors) c = {};
     if (virtual_pc::is_graphics(new_mode)) {
-        if ((new_mode & 0x80) == 0) std::memset(virtual_pc::video_memory_span().data(), 0, virtual_pc::video_memory_bytes);
+        if ((new_mode & 0x80) == 0) {
+            std::memset(virtual_pc::video_memory_span().data(), 0, virtual_pc::video_memory_bytes);
+            virtual_pc::teletype_forget_characters();
+        }
         virtual_pc::dac = virtual_pc::vga_default_palette;
         virtual_pc::dac_dirty = true;
         virtual_pc::mark_video_memory_changed();

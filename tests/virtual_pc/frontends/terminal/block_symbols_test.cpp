@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <set>
 #include <regex>
 #include <string>
 
@@ -62,10 +64,10 @@ TEST(BlockSymbols, EachCellTakesTheBlockAndColoursOfItsQuadrants)
         if (!c.symbol.empty()) {
             // The block or its inverse with the colours swapped.
             EXPECT_TRUE(sym == c.symbol || (c.symbol == "\u2580" && sym == "\u2584") ||
-                        (c.symbol == "\u258C" && sym == "\u2590") || (c.symbol == " " && sym == "\u2588"))
+                        (c.symbol == "\u258C" && sym == "\u2590"))
                 << c.name << ": " << sym;
         } else {
-            EXPECT_TRUE(sym == "\u2597" || sym == "\u259B") << c.name << ": " << sym;
+            EXPECT_EQ(sym, "\u2597") << c.name << ": the block covers the smaller part";
         }
         EXPECT_TRUE(std::regex_search(row, std::regex(c.colours))) << c.name << ": " << row;
     }
@@ -87,6 +89,65 @@ TEST(BlockSymbols, ColoursInTheCountChosenAndChangedOnlyWhenTheyChange)
         blocks.append_row(row, s.view(), 3, 0, 32);
         EXPECT_EQ(row, std::string(c.sequence) + std::string(32, ' ')) << "one colour for a flat row";
     }
+}
+
+// Fonts differ in how far their blocks reach, so no cell may need a glyph
+// to cover all of it, or most of it: a flat cell is a space on its colour,
+// and the block of a two-coloured cell covers at most half of it.
+TEST(BlockSymbols, NoGlyphCoversMoreThanHalfItsCell)
+{
+    screen_of s;
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k) s.dac[3 * i + k] = static_cast<std::uint8_t>((i * (7 + 13 * k)) & 63);
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& p : s.memory) {
+        seed = seed * 1103515245u + 12345u;
+        p = static_cast<std::uint8_t>(seed >> 24 & 3);  // few colours: flat cells, halves, quadrants
+    }
+    for (int y = 100; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) s.memory[y * 320 + x] = static_cast<std::uint8_t>(x / 40 + y / 25 * 8);
+    for (terminal_colours colours : {terminal_colours::truecolor, terminal_colours::indexed_256,
+                                     terminal_colours::indexed_16}) {
+        block_symbols blocks(64, 24, colours);
+        std::string all;
+        for (int row = 0; row < 24; ++row) blocks.append_row(all, s.view(), row, 0, 64);
+        std::string sym = symbols(all);
+        for (const char* covering : {"\u2588", "\u259B", "\u259C", "\u2599", "\u259F"})
+            EXPECT_EQ(sym.find(covering), std::string::npos) << covering;
+        EXPECT_NE(sym.find(' '), std::string::npos);
+    }
+}
+
+TEST(BlockSymbols, The256ColoursTakeTheNearestEntryWithEveryGrey)
+{
+    auto entry = [](int i) -> std::uint32_t {
+        if (i >= 232) {
+            std::uint32_t v = static_cast<std::uint32_t>(8 + (i - 232) * 10);
+            return v << 16 | v << 8 | v;
+        }
+        static constexpr std::uint32_t level[6] = {0, 95, 135, 175, 215, 255};
+        int k = i - 16;
+        return level[k / 36] << 16 | level[k / 6 % 6] << 8 | level[k % 6];
+    };
+    auto distance = [](std::uint32_t a, std::uint32_t b) {
+        int d = 0;
+        for (int shift : {16, 8, 0}) {
+            int c = static_cast<int>(a >> shift & 255) - static_cast<int>(b >> shift & 255);
+            d += c * c;
+        }
+        return d;
+    };
+    for (std::uint32_t rgb = 0; rgb < (1u << 24); rgb += 0x010307 * 37 + 11) {
+        int best = 1 << 30;
+        for (int i = 16; i < 256; ++i) best = std::min(best, distance(rgb, entry(i)));
+        EXPECT_EQ(distance(rgb, entry(nearest_of_256(rgb))), best) << std::hex << rgb;
+    }
+    std::set<int> greys;
+    for (int level = 0; level < 64; ++level) {
+        std::uint32_t v = dac_to_8bit(static_cast<std::uint8_t>(level));
+        greys.insert(nearest_of_256(v << 16 | v << 8 | v));
+    }
+    EXPECT_EQ(greys.size(), 30u) << "the ramp's 24 and the cube's 6";
 }
 
 }  // namespace

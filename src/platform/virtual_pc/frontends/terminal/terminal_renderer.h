@@ -43,6 +43,8 @@ public:
     }
     // Whether render() needs the screen in true colour.
     bool needs_rgba() const { return encoder_->needs_rgba(); }
+    // See picture_encoder::text_fingerprint.
+    std::uint64_t text_fingerprint(const screen_view& screen) const { return encoder_->text_fingerprint(screen); }
 
     const terminal_layout& layout() const { return layout_; }
     terminal_choice choice() const { return choice_; }

@@ -9,15 +9,36 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
     // colours reset, so that any row can be sent alone.
     part_cells cells = cells_of_part(layout_, part);
     int first_column = part * cells.columns;
+    text_captions captions = place_text_captions(screen, layout_.cells.width, layout_.cells.height);
+    screen_view source = screen;
+    if (!captions.empty()) {
+        erase_captioned_glyphs(captions, screen, erased_);
+        source.video_memory = erased_;
+        row_characters_.assign(static_cast<std::size_t>(layout_.cells.width), {});
+    }
+    auto next = captions.characters.begin();
     rendered_part out;
     for (int row = 0; row < cells.rows; ++row) {
         append_cursor_move(out.bytes, cells.top + row, cells.left);
         out.bytes += "\x1b[0m";
-        blocks_.append_row(out.bytes, screen, row, first_column, first_column + cells.columns);
+        const cell_character* characters = nullptr;
+        if (next != captions.characters.end() && next->row == row) {
+            std::fill(row_characters_.begin(), row_characters_.end(), cell_character{});
+            for (; next != captions.characters.end() && next->row == row; ++next)
+                row_characters_[static_cast<std::size_t>(next->column)] = next->shown;
+            characters = row_characters_.data();
+        }
+        blocks_.append_row(out.bytes, source, row, first_column, first_column + cells.columns, characters);
         out.bytes += "\x1b[0m";
         out.end_piece();
     }
     return out;
+}
+
+std::uint64_t block_encoder::text_fingerprint(const screen_view& screen) const
+{
+    if (!screen.text) return 0;
+    return text_captions_fingerprint(place_text_captions(screen, layout_.cells.width, layout_.cells.height));
 }
 
 }  // namespace virtual_pc

@@ -1,9 +1,14 @@
 // Unicode blocks (block_symbols.h), coloured with SGR (ECMA-48, and the
 // 256-colour and 24-bit forms xterm's ctlseqs describe): each half a row
-// of cells at a time, each row at its own place.
+// of cells at a time, each row at its own place. The teletype's text is
+// drawn as characters (text_captions.h).
 #pragma once
+#include <array>
+#include <vector>
+
 #include "platform/virtual_pc/frontends/terminal/encoders/block_symbols.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/picture_encoder.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/text_captions.h"
 
 namespace virtual_pc {
 
@@ -12,10 +17,13 @@ public:
     block_encoder(const terminal_layout& layout, terminal_colours colours)
         : layout_(layout), blocks_(layout.cells.width, layout.cells.height, colours) {}
     rendered_part encode(int part, const screen_view& screen, const rgba_screen& pixels) override;
+    std::uint64_t text_fingerprint(const screen_view& screen) const override;
 
 private:
     terminal_layout layout_;
     block_symbols blocks_;
+    std::array<std::uint8_t, video_memory_bytes> erased_{};  // the screen without the glyphs drawn as text
+    std::vector<cell_character> row_characters_;            // one picture row's, by column
 };
 
 }  // namespace virtual_pc

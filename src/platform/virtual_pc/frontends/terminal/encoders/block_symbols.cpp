@@ -1,7 +1,10 @@
 #include "platform/virtual_pc/frontends/terminal/encoders/block_symbols.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
 
+#include "native/utf8.h"
 #include "platform/virtual_pc/machine/screen_pixels.h"
 
 namespace virtual_pc {
@@ -36,17 +39,16 @@ int distance(std::uint32_t a, std::uint32_t b)
     return dr * dr + dg * dg + db * db;
 }
 
-// The colour of entry i of the 256-colour palette (16-255: the 6 x 6 x 6
-// cube and 24 greys).
-std::uint32_t palette_256(int i)
+// The 256-colour palette's cube levels and grey ramp (xterm's 256colres).
+constexpr int cube_level[6] = {0, 95, 135, 175, 215, 255};
+constexpr int ramp_first = 8, ramp_step = 10, ramp_steps = 24;
+
+int nearest_cube_level(int v)
 {
-    if (i >= 232) {
-        std::uint32_t v = static_cast<std::uint32_t>(8 + (i - 232) * 10);
-        return v << 16 | v << 8 | v;
-    }
-    static constexpr std::uint32_t level[6] = {0, 95, 135, 175, 215, 255};
-    int k = i - 16;
-    return level[k / 36] << 16 | level[k / 6 % 6] << 8 | level[k % 6];
+    int best = 0;
+    for (int k = 1; k < 6; ++k)
+        if (std::abs(v - cube_level[k]) < std::abs(v - cube_level[best])) best = k;
+    return best;
 }
 
 void append_number(std::string& out, int n)
@@ -65,8 +67,25 @@ std::vector<int> half_cell_edges(int cells, int pixels)
 
 }  // namespace
 
+std::uint8_t nearest_of_256(std::uint32_t rgb)
+{
+    // The squared distance is a sum over the channels, so the nearest cube
+    // entry is the nearest level in each channel; and the nearest grey of
+    // the ramp is the one nearest to the three channels' mean.
+    int r = red(rgb), g = green(rgb), b = blue(rgb);
+    int kr = nearest_cube_level(r), kg = nearest_cube_level(g), kb = nearest_cube_level(b);
+    std::uint32_t cube = static_cast<std::uint32_t>(cube_level[kr]) << 16 |
+                         static_cast<std::uint32_t>(cube_level[kg]) << 8 | static_cast<std::uint32_t>(cube_level[kb]);
+    int sum = r + g + b;
+    int step = std::clamp((sum - 3 * ramp_first + 3 * ramp_step / 2) / (3 * ramp_step), 0, ramp_steps - 1);
+    std::uint32_t level = static_cast<std::uint32_t>(ramp_first + ramp_step * step);
+    std::uint32_t grey = level << 16 | level << 8 | level;
+    if (distance(rgb, grey) < distance(rgb, cube)) return static_cast<std::uint8_t>(232 + step);
+    return static_cast<std::uint8_t>(16 + 36 * kr + 6 * kg + kb);
+}
+
 block_symbols::block_symbols(int columns, int rows, terminal_colours colours)
-    : columns_(std::max(columns, 1)), rows_(std::max(rows, 1)), colours_(colours), nearest_256_(1 << 15, -1)
+    : columns_(std::max(columns, 1)), rows_(std::max(rows, 1)), colours_(colours)
 {
     auto spans = [](int cells, int pixels) {
         std::vector<int> e = half_cell_edges(cells, pixels);
@@ -81,60 +100,66 @@ block_symbols::block_symbols(int columns, int rows, terminal_colours colours)
     y_spans_ = spans(rows_, screen_height);
 }
 
-std::uint8_t block_symbols::indexed_256(std::uint32_t rgb)
+std::uint32_t block_symbols::terminal_colour(std::uint32_t rgb) const
 {
-    int key = (red(rgb) >> 3) << 10 | (green(rgb) >> 3) << 5 | (blue(rgb) >> 3);
-    std::int16_t& found = nearest_256_[static_cast<std::size_t>(key)];
-    if (found < 0) {
-        int best = 16, best_distance = 1 << 30;
-        for (int i = 16; i < 256; ++i) {
-            int d = distance(rgb, palette_256(i));
-            if (d < best_distance) best_distance = d, best = i;
-        }
-        found = static_cast<std::int16_t>(best);
+    switch (colours_) {
+    case terminal_colours::truecolor: return rgb;
+    case terminal_colours::indexed_256: return nearest_of_256(rgb);
+    case terminal_colours::indexed_16: break;
     }
-    return static_cast<std::uint8_t>(found);
+    int best = 0, best_distance = 1 << 30;
+    for (int i = 0; i < 16; ++i) {
+        int d = distance(rgb, sixteen[i]);
+        if (d < best_distance) best_distance = d, best = i;
+    }
+    return static_cast<std::uint32_t>(best);
 }
 
-void block_symbols::append_colour(std::string& out, std::uint32_t rgb, bool background)
+void block_symbols::append_colour(std::string& out, std::uint32_t colour, bool background) const
 {
     switch (colours_) {
     case terminal_colours::truecolor:
         out += background ? "\x1b[48;2;" : "\x1b[38;2;";
-        append_number(out, red(rgb));
+        append_number(out, red(colour));
         out += ';';
-        append_number(out, green(rgb));
+        append_number(out, green(colour));
         out += ';';
-        append_number(out, blue(rgb));
+        append_number(out, blue(colour));
         break;
     case terminal_colours::indexed_256:
         out += background ? "\x1b[48;5;" : "\x1b[38;5;";
-        append_number(out, indexed_256(rgb));
+        append_number(out, static_cast<int>(colour));
         break;
     case terminal_colours::indexed_16: {
-        int best = 0, best_distance = 1 << 30;
-        for (int i = 0; i < 16; ++i) {
-            int d = distance(rgb, sixteen[i]);
-            if (d < best_distance) best_distance = d, best = i;
-        }
+        int index = static_cast<int>(colour);
         out += "\x1b[";
-        append_number(out, (best < 8 ? 30 : 82) + best + (background ? 10 : 0));
+        append_number(out, (index < 8 ? 30 : 82) + index + (background ? 10 : 0));
         break;
     }
     }
     out += 'm';
 }
 
-void block_symbols::append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column)
+void block_symbols::append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
+                               const cell_character* characters)
 {
     std::uint32_t palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * i])) << 16 |
                      static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * i + 1])) << 8 | dac_to_8bit(screen.dac[3 * i + 2]);
-    // The colour a terminal shows for what was last set; -1: not known.
+    // The colours the terminal has set, as told to it; -1: not known.
     std::int64_t shown_fg = -1, shown_bg = -1;
-    std::uint32_t last_fg_q = 0, last_bg_q = 0;
+    auto set_colours = [&](std::int64_t fg, std::int64_t bg) {
+        if (fg >= 0 && fg != shown_fg) append_colour(out, static_cast<std::uint32_t>(shown_fg = fg), false);
+        if (bg >= 0 && bg != shown_bg) append_colour(out, static_cast<std::uint32_t>(shown_bg = bg), true);
+    };
     for (int column = first_column; column < end_column; ++column) {
+        if (characters && characters[column].character) {
+            const cell_character& c = characters[column];
+            set_colours(terminal_colour(c.ink), terminal_colour(c.paper));
+            native::append_utf8(out, c.character);
+            continue;
+        }
         // The average colour of each quadrant.
         std::uint32_t q[4];
         for (int k = 0; k < 4; ++k) {
@@ -175,25 +200,23 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                 if (error == 0) break;
             }
         }
-        // Drawn the other way round (the inverse block, colours swapped)
-        // when that needs fewer colour changes.
+        std::int64_t fg = terminal_colour(best_fg), bg = terminal_colour(best_bg);
         int mask = best_mask;
-        std::uint32_t fg = best_fg, bg = best_bg;
-        auto changes = [&](int m, std::uint32_t f, std::uint32_t b) {
-            return (m != 0 && (shown_fg < 0 || f != last_fg_q)) + (m != 15 && (shown_bg < 0 || b != last_bg_q));
-        };
-        if (changes(15 - mask, bg, fg) < changes(mask, fg, bg)) {
+        if (mask == 0 || fg == bg) {
+            // One colour: a space on it.
+            set_colours(-1, bg);
+            out += ' ';
+            continue;
+        }
+        // The block in the foreground covers the smaller part; for halves,
+        // the way round that needs fewer colour changes.
+        auto changes = [&](std::int64_t f, std::int64_t b) { return (f != shown_fg) + (b != shown_bg); };
+        int ink = std::popcount(static_cast<unsigned>(mask));
+        if (ink > 2 || (ink == 2 && changes(bg, fg) < changes(fg, bg))) {
             mask = 15 - mask;
             std::swap(fg, bg);
         }
-        if (mask != 0 && (shown_fg < 0 || fg != last_fg_q)) {
-            append_colour(out, fg, false);
-            shown_fg = 1, last_fg_q = fg;
-        }
-        if (mask != 15 && (shown_bg < 0 || bg != last_bg_q)) {
-            append_colour(out, bg, true);
-            shown_bg = 1, last_bg_q = bg;
-        }
+        set_colours(fg, bg);
         out += quadrant_blocks[mask];
     }
 }

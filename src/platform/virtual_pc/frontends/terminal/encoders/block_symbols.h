@@ -5,8 +5,12 @@
 // terminal ships, and drawn by some terminals themselves) whose two colours
 // fit its four best. Text and flat areas stay sharp: their quadrants take
 // two colours at most.
+//
+// No glyph has to fill its cell, since fonts differ in how far their
+// blocks reach: a cell of one colour is a space on that background, and in
+// a cell of two the block covers at most half of it, the rest being the
+// background, so a block that falls short shows the cell's main colour.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,25 +20,39 @@
 
 namespace virtual_pc {
 
+// A character shown in a cell in place of its blocks (character 0: none).
+struct cell_character {
+    char32_t character = 0;
+    std::uint32_t ink = 0, paper = 0;  // 24-bit colours
+};
+
+// The 256-colour palette's entry nearest to a 24-bit colour, of the 6 x 6 x
+// 6 cube (its six greys among them) and the 24-step grey ramp: 30 greys.
+// The first 16 are left out: their colours are each terminal's own.
+std::uint8_t nearest_of_256(std::uint32_t rgb);
+
 class block_symbols {
 public:
     // A picture of columns x rows cells showing the whole screen.
     block_symbols(int columns, int rows, terminal_colours colours);
 
     // Appends the cells [first_column, end_column) of cell row `row`, with
-    // their colours; the colours are left set at the end.
-    void append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column);
+    // their colours; the colours are left set at the end. characters, when
+    // given, holds a cell_character for each column of the row: those with
+    // a character are drawn as it.
+    void append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
+                    const cell_character* characters = nullptr);
 
 private:
     struct span { int first, end; };  // screen pixels [first, end)
-    // The colour sequence for a 24-bit colour as foreground or background.
-    void append_colour(std::string& out, std::uint32_t rgb, bool background);
-    std::uint8_t indexed_256(std::uint32_t rgb);
+    // A 24-bit colour as the terminal is told it: itself, or an index.
+    std::uint32_t terminal_colour(std::uint32_t rgb) const;
+    // The SGR sequence for such a colour as foreground or background.
+    void append_colour(std::string& out, std::uint32_t colour, bool background) const;
 
     int columns_, rows_;
     terminal_colours colours_;
     std::vector<span> x_spans_, y_spans_;  // of each half cell across and down
-    std::vector<std::int16_t> nearest_256_;  // by 15-bit colour; -1: not yet found
 };
 
 }  // namespace virtual_pc

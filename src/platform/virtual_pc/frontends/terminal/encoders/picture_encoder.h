@@ -4,6 +4,7 @@
 // iTerm2, blocks) implements.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,12 @@ public:
     // Whether encode() reads the true-colour pixels; the others read video
     // memory and the DAC themselves.
     virtual bool needs_rgba() const { return false; }
+
+    // For an encoder that also draws the teletype's text as text: a
+    // fingerprint of that text as it would draw it (0 for none), for the
+    // display to tell renderings apart by; the pixels alone do not say
+    // which cells are drawn as characters.
+    virtual std::uint64_t text_fingerprint(const screen_view&) const { return 0; }
 };
 
 }  // namespace virtual_pc

@@ -1,0 +1,132 @@
+#include "platform/virtual_pc/frontends/terminal/encoders/text_captions.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <regex>
+#include <string>
+
+#include "platform/virtual_pc/font/font_8x8.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/block_encoder.h"
+
+namespace virtual_pc {
+namespace {
+
+// A screen with text drawn as the teletype draws it, then recoloured as
+// the captions are.
+struct text_screen {
+    std::array<std::uint8_t, video_memory_bytes> memory{};
+    dac_registers dac{};
+    text_characters text{};
+    text_screen()
+    {
+        text.fill(no_character);
+        dac[3 * 64] = 63;  // red
+        for (int k = 0; k < 3; ++k) dac[3 * 15 + k] = 63;
+    }
+    void write(int row, int column, std::string_view s, std::uint8_t ink = 64)
+    {
+        for (char c : s) {
+            auto code = static_cast<std::uint8_t>(c);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    memory[(row * 8 + y) * 320 + column * 8 + x] = (font_8x8[code][y] & (0x80 >> x)) ? ink : 0;
+            text[static_cast<std::size_t>(row * text_columns + column)] = code;
+            ++column;
+        }
+    }
+    screen_view view() const { return screen_view{memory, dac, 0, &text}; }
+};
+
+std::string shown(const text_captions& captions, int row)
+{
+    std::string out;
+    for (const placed_character& c : captions.characters)
+        if (c.row == row) out += static_cast<char>(c.shown.character);
+    return out;
+}
+
+TEST(TextCaptions, ARunIsItsCharactersCentredOnItsPixels)
+{
+    text_screen s;
+    s.write(15, 6, "FAST");
+    s.write(15, 26, "SLOW");
+    text_captions captions = place_text_captions(s.view(), 64, 24);
+    EXPECT_EQ(shown(captions, 14), "FASTSLOW");  // pixel row 124 of 200 in row 14 of 24
+    ASSERT_EQ(captions.characters.size(), 8u);
+    for (int run = 0; run < 2; ++run) {
+        const placed_character& first = captions.characters[static_cast<std::size_t>(4 * run)];
+        double pixels_centre = ((run == 0 ? 6 : 26) * 8 + 16) * 64 / 320.0;
+        EXPECT_NEAR(first.column + 2.0, pixels_centre, 0.5) << "run " << run;
+        EXPECT_EQ(first.shown.ink, 0xFF0000u);
+        EXPECT_EQ(first.shown.paper, 0x000000u);
+    }
+    // Through the blocks output: the letters are text, and their cells'
+    // pixels no longer show as blocks.
+    block_encoder blocks({{0, 0, 64, 24}, 10, 20}, terminal_colours::truecolor);
+    std::string row14(rendered_part(blocks.encode(0, s.view(), {})).piece(14));
+    std::string bare = std::regex_replace(row14, std::regex("\x1b\\[[0-9;]*[mH]"), "");
+    EXPECT_NE(bare.find("FAST"), std::string::npos) << bare;
+    EXPECT_EQ(bare.find_first_not_of(" "), bare.find("FAST")) << bare;
+}
+
+// A caption just below a panel takes the other picture row it overlaps
+// when its own would cut into the panel's edge.
+TEST(TextCaptions, ACaptionKeepsOffAPanelAboveIt)
+{
+    text_screen s;
+    s.dac[3 * 5] = s.dac[3 * 5 + 1] = s.dac[3 * 5 + 2] = 30;
+    s.write(15, 6, "FAST");
+    for (int y = 100; y < 120; ++y)
+        for (int x = 0; x < 128; ++x) s.memory[y * 320 + x] = 5;
+    text_captions captions = place_text_captions(s.view(), 64, 24);
+    EXPECT_EQ(shown(captions, 14), "");
+    EXPECT_EQ(shown(captions, 15), "FAST");
+}
+
+TEST(TextCaptions, OnlyCellsThatStillShowTheirCharacterAreText)
+{
+    struct {
+        const char* name;
+        void (*change)(text_screen&);
+        const char* expected;  // characters of picture row 14
+    } cases[] = {
+        {"as drawn", [](text_screen&) {}, "AB CD"},
+        {"two blanks end a run: each is centred on its own", [](text_screen& s) { s.write(15, 10, "AB  CD"); }, "ABCD"},
+        {"a pixel drawn over B", [](text_screen& s) { s.memory[15 * 8 * 320 + 11 * 8 + 7] = 3; }, "ACD"},
+        {"the glyph erased", [](text_screen& s) {
+             for (int y = 0; y < 8; ++y)
+                 for (int x = 0; x < 8; ++x) s.memory[(15 * 8 + y) * 320 + 13 * 8 + x] = 0;
+         }, "ABD"},
+        {"no character known", [](text_screen& s) { s.text[15 * text_columns + 14] = no_character; }, "AB C"},
+        {"two inks in one cell", [](text_screen& s) { s.memory[15 * 8 * 320 + 10 * 8 + 3] = 15; }, "B CD"},
+    };
+    for (const auto& c : cases) {
+        text_screen s;
+        s.write(15, 10, "AB CD");
+        c.change(s);
+        EXPECT_EQ(shown(place_text_captions(s.view(), 64, 24), 14), c.expected) << c.name;
+    }
+}
+
+TEST(TextCaptions, TextThatCannotTakeItsPlaceStaysPixels)
+{
+    text_screen s;
+    s.write(15, 0, "ABCDEFGH");
+    EXPECT_TRUE(place_text_captions(s.view(), 6, 5).empty()) << "wider than the picture";
+    // Rows 0 and 1 of the screen fall in the same picture row: the first
+    // run placed keeps its cells, the second stays pixels where it would
+    // cover them.
+    text_screen two;
+    two.write(0, 0, "ABCD");
+    two.write(1, 0, "WXYZ");
+    text_captions captions = place_text_captions(two.view(), 64, 6);
+    EXPECT_EQ(shown(captions, 0), "ABCD");
+    EXPECT_EQ(captions.paper[text_columns], -1) << "row 1 drawn as pixels";
+    screen_view no_text = two.view();
+    no_text.text = nullptr;
+    EXPECT_TRUE(place_text_captions(no_text, 64, 24).empty());
+}
+
+}  // namespace
+}  // namespace virtual_pc
