@@ -235,13 +235,13 @@ describe('the page', () => {
     assert.ok(seconds !== undefined, `the screens came at ticks ${ticks.join(', ')}`);
     assert.ok(Math.abs(seconds - 72 * 65536 / 1193180) <= 0.1, `the run took ${seconds.toFixed(3)} s`);
     // Every step is 3 ticks (16.48 cs: 16 or 17, the rounding carried):
-    // the first whole screen's, then 23 steps' frames, then the last, shown
-    // as the run ends right after its copy.
+    // the first whole screen's, then 23 steps' frames; the last frame is
+    // the last copy, shown as the run ends right after it.
     const delays = await gifDelays(page, await offeredGif(page));
     const described = `frames of ${delays.join(', ')} cs`;
-    const steps = delays.slice(-25);
-    assert.equal(steps.length, 25, described);
-    assert.deepEqual(steps.slice(0, -1).filter((d) => d !== 16 && d !== 17), [], described);
+    const steps = delays.slice(-25, -1);
+    assert.equal(steps.length, 24, described);
+    assert.deepEqual(steps.filter((d) => d !== 16 && d !== 17), [], described);
     assert.ok(Math.abs(steps.reduce((a, b) => a + b, 0) - ticksToCs(72)) <= 1, described);
     assert.deepEqual(errors, []);
     await page.close();

@@ -255,5 +255,27 @@ TEST(ProgramInTerminal, AnAnswerStillOnItsWayNeverReachesTheShell)
     }
 }
 
+// A terminal that says it is enormous gets a picture of the size it can
+// use: the screen is shown soon, keys work, memory stays small.
+TEST(ProgramInTerminal, AHugeTerminalStillPlaysAndTakesKeys)
+{
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    for (auto [output, size] : {std::pair{"symbols", 20000}, {"symbols", 65535}, {"sixels", 65535}}) {
+        program_run run = terminal_run(folder);
+        run.environment.push_back(std::string("PLOVENT_TERMINAL=") + output);
+        run.columns = run.rows = size;
+        run.steps = {plovent_test::type_when_shown("\x1b", std::chrono::milliseconds(300))};
+        run.time_limit = std::chrono::seconds(10);
+        program_result r = plovent_test::run_program(run);
+        std::string name = std::string(output) + " " + std::to_string(size);
+        ASSERT_FALSE(r.timed_out) << name;
+        EXPECT_GT(r.seconds_to_first_screen, 0) << name;
+        EXPECT_LT(r.seconds_to_first_screen, 1.0) << name;
+        EXPECT_EQ(r.status(), 2) << name << ": " << r.summary();
+        EXPECT_LT(r.peak_kib, 64 * 1024) << name;
+    }
+}
+
 }  // namespace
 }  // namespace virtual_pc
