@@ -21,6 +21,9 @@
 //   { type: 'ended', id, status, gif }            gif: a Blob or null
 import createPlovent from './plovent.js';
 import { gifWriter } from './gif_writer.js';
+// gif_writer.js's own import, named here too so that it is fetched with
+// the others rather than after gif_writer.js has come.
+import './gifenc.esm.js';
 
 const screenWidth = 320;
 const screenHeight = 200;

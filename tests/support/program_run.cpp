@@ -12,8 +12,13 @@
 #include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "pseudo_terminal.h"
+
+#ifdef __SANITIZE_ADDRESS__
+extern "C" void __sanitizer_purge_allocator();
+#endif
 
 namespace plovent_test {
 
@@ -63,6 +68,17 @@ bool same_settings(const termios& a, const termios& b)
 }
 
 namespace {
+
+// A child's peak resident size counts what it held before exec, pages
+// shared with this process among them. Under AddressSanitizer the memory
+// this process freed stays resident in the sanitizer's quarantine, and
+// would be counted as the program's: it is given back before each fork.
+void release_freed_memory()
+{
+#ifdef __SANITIZE_ADDRESS__
+    __sanitizer_purge_allocator();
+#endif
+}
 
 using clock_type = std::chrono::steady_clock;
 
@@ -130,6 +146,7 @@ program_result run_program(const program_run& run)
         return result;
     }
 
+    release_freed_memory();
     const auto start = clock_type::now();
     pid_t child = ::fork();
     if (child < 0) return result;
@@ -163,12 +180,21 @@ program_result run_program(const program_run& run)
         if (!in_terminal) input = -1;
     };
 
+    std::vector<std::pair<clock_type::time_point, std::string>> replies_due;
     const std::function<void(std::string_view)> take_output = [&](std::string_view piece) {
         if (run.keep_output) result.output.append(piece);
         if (run.on_output) run.on_output(piece);
         if (in_terminal && run.answer) {
             std::string reply = run.answer(piece);
-            if (!reply.empty()) (void)!::write(master, reply.data(), reply.size());
+            if (!reply.empty()) replies_due.emplace_back(clock_type::now() + run.answer_delay, std::move(reply));
+        }
+    };
+    const auto send_replies_due = [&](bool all) {
+        while (!replies_due.empty() && (all || replies_due.front().first <= clock_type::now())) {
+            std::this_thread::sleep_until(replies_due.front().first);
+            const std::string& reply = replies_due.front().second;
+            (void)!::write(master, reply.data(), reply.size());
+            replies_due.erase(replies_due.begin());
         }
     };
     const std::function<void(std::string_view)> take_error = [&](std::string_view piece) {
@@ -204,6 +230,7 @@ program_result run_program(const program_run& run)
             close_input();
             close_when_written = false;
         }
+        send_replies_due(false);
         const auto now = clock_type::now();
         if (!shown && run.shown && run.shown(result.output)) {
             shown = true;
@@ -239,6 +266,17 @@ program_result run_program(const program_run& run)
     // open, its master side reports the end at once.
     if (in_terminal) {
         ::tcgetattr(slave, &result.after);
+        // Answers still on their way arrive; then the input is read as a
+        // shell's line editor reads it (raw), without waiting.
+        send_replies_due(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        termios raw = result.after;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        raw.c_cc[VMIN] = 0;
+        raw.c_cc[VTIME] = 0;
+        ::tcsetattr(slave, TCSANOW, &raw);
+        char buffer[256];
+        for (ssize_t n; (n = ::read(slave, buffer, sizeof buffer)) > 0;) result.left_for_shell.append(buffer, static_cast<std::size_t>(n));
         ::close(slave);
     }
     for (int fd : {output, errors}) {

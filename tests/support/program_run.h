@@ -82,6 +82,9 @@ struct program_run {
     // piece of output; what it returns is sent back, as a terminal answering
     // a query does.
     std::function<std::string(std::string_view piece)> answer;
+    // How long the terminal takes to answer (a link farther away); its
+    // answers still arrive after the program has ended, as they would.
+    std::chrono::milliseconds answer_delay{0};
 };
 
 struct program_result {
@@ -92,6 +95,9 @@ struct program_result {
     std::string output;         // standard output, or everything written to the terminal
     std::string error;          // standard error, with pipes
     termios before{}, after{};  // the terminal's settings, in a terminal
+    // In a terminal: what was left on its input after the end, for the
+    // shell to read as typed (answers that came late included).
+    std::string left_for_shell;
     double seconds_to_first_screen = -1;
     rusage usage{};     // the program's CPU time and peak memory
     long peak_kib = 0;  // the largest resident size the program reached

@@ -220,22 +220,29 @@ describe('the page', () => {
 
   it('keeps its pace in a hidden tab, and so does its GIF', async () => {
     // Two cycles of twelve steps of 3 ticks: 72 ticks, 3.955 s, from the
-    // first screen (the first key poll) to the end.
+    // first whole screen (at the first key poll) to the last copy, which
+    // ends the run. (On a busy machine a screen half set up may be shown
+    // before it.)
     const { page, errors } = await openPage('?mode=a&loops=2', { hidden: true });
     assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
     assert.equal(await waitForEnd(page), 0);
-    const seconds = await page.evaluate(() => (window.testLog.endTime - window.ploventTimes.firstScreen) / 1000);
+    const { seconds, ticks } = await page.evaluate(() => {
+      const { screens } = window.ploventTimes;
+      const last = screens[screens.length - 1];
+      const first = screens.find((s) => s.tick === last.tick - 72);
+      return { seconds: first && (window.testLog.endTime - first.time) / 1000, ticks: screens.map((s) => s.tick) };
+    });
+    assert.ok(seconds !== undefined, `the screens came at ticks ${ticks.join(', ')}`);
     assert.ok(Math.abs(seconds - 72 * 65536 / 1193180) <= 0.1, `the run took ${seconds.toFixed(3)} s`);
     // Every step is 3 ticks (16.48 cs: 16 or 17, the rounding carried):
-    // the first screen's, then 23 steps' frames, then the last, shown as
-    // the run ends right after its copy. (On a busy machine a screen
-    // half set up may be shown before the first: the first step is then
-    // two frames.)
+    // the first whole screen's, then 23 steps' frames; the last frame is
+    // the last copy, shown as the run ends right after it.
     const delays = await gifDelays(page, await offeredGif(page));
     const described = `frames of ${delays.join(', ')} cs`;
-    assert.ok(delays.length >= 25, described);
-    assert.deepEqual(delays.slice(-25, -1).filter((d) => d !== 16 && d !== 17), [], described);
-    assert.equal(delays.reduce((a, b) => a + b, 0), ticksToCs(72), described);
+    const steps = delays.slice(-25, -1);
+    assert.equal(steps.length, 24, described);
+    assert.deepEqual(steps.filter((d) => d !== 16 && d !== 17), [], described);
+    assert.ok(Math.abs(steps.reduce((a, b) => a + b, 0) - ticksToCs(72)) <= 1, described);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -24,7 +24,3 @@ int32_t bios_ticks()
     previous_reading = reading;
     return reading;
 }
-
-// The timer's interrupt ends every HLT, so a wait cannot sleep for longer
-// than a tick here: its readings are ordinary ones.
-int32_t bios_ticks_waiting(uint32_t) { return bios_ticks(); }

@@ -29,6 +29,12 @@ SECTIONS
     /DISCARD/ : { *(.eh_frame) *(.comment) *(.note*) }
 }
 
+/* A wait's reading of the tick count (bios_ticks_waiting) is an ordinary
+   reading on the PC: the timer's interrupt ends every HLT, so no wait can
+   sleep past a tick here. The caller pushes and removes the argument, so
+   bios_ticks itself answers it, and the code stays what it was. */
+PROVIDE(_Z18bios_ticks_waitingj = _Z10bios_ticksv);
+
 ASSERT(SIZEOF(.init_array) == 0, "static constructors would never run in PLOVENT.COM")
 ASSERT(SIZEOF(.got) + SIZEOF(.plt) + SIZEOF(.rel) == 0, "PLOVENT.COM cannot hold dynamic linking tables")
 /* Leave at least 8 KiB of the 64 KiB segment for the stack. */

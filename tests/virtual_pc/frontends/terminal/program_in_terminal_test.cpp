@@ -151,17 +151,20 @@ TEST(ProgramInTerminal, TheTerminalsAnswersNeverBecomeKeys)
     plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
     const std::string vt340 = "\x1b[?1;0;1024S\x1b[?1;0;1024S\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6;9;15;22c";
     const std::string sixels = "\x1bP0;1;0q";
+    const std::string kitty = "q=2,a=T";
     struct {
         const char* name;
         std::string answer;
         int delay_ms;
-        bool expect_sixels;
+        std::string expect;  // a mark of the output the answers call for ("": blocks)
     } cases[] = {
-        {"a VT340 at once: sixels", vt340, 0, true},
-        {"twice", vt340 + vt340, 0, true},
-        {"late, after the deadline: drawn again in sixels once it comes", vt340, 300, true},
-        {"garbage", "\x1b[?\x01\x1bP\x1b_G\xff\xfe\x1b[?62;c\x1b]11;rgb:0/0/0\x07\x1bP>|", 0, false},
-        {"nothing", "", 0, false},
+        {"a VT340 at once: sixels", vt340, 0, sixels},
+        {"twice", vt340 + vt340, 0, sixels},
+        {"late: drawn again in sixels once it comes", vt340, 300, sixels},
+        {"out of order: kitty's answer after the attributes", "\x1b[?62;c\x1bP1$r0;48:2::1:2:3m\x1b\\\x1b_Gi=31;OK\x1b\\", 0, kitty},
+        {"garbage", "\x1b[?\x01\x1bP\x1b_G\xff\xfe\x1b[?62;c\x1b]11;rgb:0/0/0\x07\x1bP>|", 0, ""},
+        {"the colour read back garbled, cut and twice", "\x1bP1$r0;48:2\x01\x1b\\\x1bP1$r\xff\x1bP1$r0;4\x1b[?62c\x1bP1$r0m\x1b\\\x1bP1$r0m\x1b\\", 0, ""},
+        {"nothing", "", 0, ""},
     };
     for (const auto& c : cases) {
         program_run run = terminal_run(folder);
@@ -181,8 +184,96 @@ TEST(ProgramInTerminal, TheTerminalsAnswersNeverBecomeKeys)
         EXPECT_TRUE(r.exited) << c.name;
         EXPECT_EQ(r.exit_status, 0) << c.name << ": the loop count, not a key";
         EXPECT_TRUE(answered) << c.name << ": the terminal was asked";
-        EXPECT_EQ(r.output.find(sixels) != std::string::npos, c.expect_sixels) << c.name;
+        for (const std::string& mark : {sixels, kitty})
+            EXPECT_EQ(r.output.find(mark) != std::string::npos, mark == c.expect) << c.name;
         EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
+    }
+}
+
+// Keys typed before the program asks the terminal anything, and keys that
+// come after its answers, are keys: the run ends at its first step, as on
+// DOS, where a key pressed early waits in the keyboard buffer. A terminal
+// that answers and one that does not.
+TEST(ProgramInTerminal, KeysTypedAheadAreNeverLost)
+{
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    const std::string attributes = "\x1b[?62;4;22c";
+    struct {
+        const char* name;
+        std::string answer;  // to the query ("": none)
+        std::string typed;   // as the program starts
+        int exit_status;
+    } cases[] = {
+        {"x, the terminal answers", attributes, "x", 1},
+        {"x, the terminal is silent", "", "x", 1},
+        {"Escape, the terminal answers", attributes, "\x1b", 2},
+        {"Escape, the terminal is silent", "", "\x1b", 2},
+        {"a key right behind the answer", attributes + "q", "", 1},
+        {"a key between two answers", "\x1bP>|XTerm(379)\x1b\\\x1b[Z" + attributes, "", 1},
+    };
+    for (const auto& c : cases) {
+        program_run run = terminal_run(folder);
+        run.arguments = {folder.file("test.pic"), "a", "2"};
+        if (!c.typed.empty()) run.steps = {plovent_test::type_at(std::chrono::milliseconds(0), c.typed)};
+        bool answered = false;
+        run.answer = [&](std::string_view piece) {
+            if (answered || piece.find("\x1b[c") == std::string_view::npos) return std::string();
+            answered = true;
+            return c.answer;
+        };
+        auto start = std::chrono::steady_clock::now();
+        program_result r = plovent_test::run_program(run);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_FALSE(r.timed_out) << c.name;
+        EXPECT_EQ(r.status(), c.exit_status) << c.name << ": " << r.summary();
+        EXPECT_LT(seconds, 1.5) << c.name << ": ended at its first steps, not after two cycles";
+        EXPECT_TRUE(plovent_test::same_settings(r.before, r.after)) << c.name;
+    }
+}
+
+// A run that ends before the terminal's answer arrives (a terminal farther
+// away) waits for it, so that none of it is left for the shell to read.
+TEST(ProgramInTerminal, AnAnswerStillOnItsWayNeverReachesTheShell)
+{
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    for (int delay_ms : {10, 60}) {
+        program_run run = terminal_run(folder);
+        run.arguments = {folder.file("test.pic"), "a", "0"};
+        run.environment.push_back("TERM=xterm");
+        run.answer_delay = std::chrono::milliseconds(delay_ms);
+        run.answer = [](std::string_view piece) {
+            return piece.find("\x1b[c") == std::string_view::npos
+                       ? std::string()
+                       : std::string("\x1bP>|XTerm(379)\x1b\\\x1b[?62;4;22c");
+        };
+        program_result r = plovent_test::run_program(run);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status(), 0) << r.summary();
+        EXPECT_EQ(r.left_for_shell, "") << delay_ms << " ms";
+    }
+}
+
+// A terminal that says it is enormous gets a picture of the size it can
+// use: the screen is shown soon, keys work, memory stays small.
+TEST(ProgramInTerminal, AHugeTerminalStillPlaysAndTakesKeys)
+{
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    for (auto [output, size] : {std::pair{"symbols", 20000}, {"symbols", 65535}, {"sixels", 65535}}) {
+        program_run run = terminal_run(folder);
+        run.environment.push_back(std::string("PLOVENT_TERMINAL=") + output);
+        run.columns = run.rows = size;
+        run.steps = {plovent_test::type_when_shown("\x1b", std::chrono::milliseconds(300))};
+        run.time_limit = std::chrono::seconds(10);
+        program_result r = plovent_test::run_program(run);
+        std::string name = std::string(output) + " " + std::to_string(size);
+        ASSERT_FALSE(r.timed_out) << name;
+        EXPECT_GT(r.seconds_to_first_screen, 0) << name;
+        EXPECT_LT(r.seconds_to_first_screen, 1.0) << name;
+        EXPECT_EQ(r.status(), 2) << name << ": " << r.summary();
+        EXPECT_LT(r.peak_kib, 64 * 1024) << name;
     }
 }
 

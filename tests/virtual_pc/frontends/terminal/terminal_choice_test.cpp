@@ -16,6 +16,13 @@ terminal_answers attributes(bool sixels, int registers = -1, int registers_max =
     return a;
 }
 
+terminal_answers direct(int read_back, const char* version = "")
+{
+    terminal_answers a = attributes(false, -1, -1, version);
+    a.direct_colour = read_back;
+    return a;
+}
+
 terminal_identity named(const char* term, int terminfo_colours, const char* colorterm = "")
 {
     terminal_identity id;
@@ -39,6 +46,8 @@ TEST(TerminalChoice, ChoosesFromTheEnvironmentTheAnswersAndTheOverride)
     iterm.has_iterm = true;
     terminal_identity tmux_plain = named("screen", 8);
     tmux_plain.multiplexer = terminal_multiplexer::tmux;
+    terminal_identity tmux_rgb = tmux_plain;
+    tmux_rgb.outer_direct_colour = true;
     terminal_identity tmux_in_kitty = tmux_plain;
     tmux_in_kitty.outer_pixels = terminal_pixels::kitty;
     tmux_in_kitty.passthrough_allowed = true;
@@ -66,7 +75,12 @@ TEST(TerminalChoice, ChoosesFromTheEnvironmentTheAnswersAndTheOverride)
         {"a version answer means a modern terminal", named("vt220", 8), attributes(false, -1, -1, "Foo(1)"), {}, P::symbols, C::indexed_256, 256, false, false},
         {"COLORTERM truecolor", named("xterm-256color", 256, "truecolor"), silent, {}, P::symbols, C::truecolor, 256, false, false},
         {"COLORTERM 24bit", named("xterm", 8, "24bit"), silent, {}, P::symbols, C::truecolor, 256, false, false},
-        {"xterm -ti vt340: sixels found by the attributes", named("xterm", 8), attributes(true, 1024, 1024, "XTerm(379)"), {}, P::sixels, C::indexed_256, 256, false, false},
+        {"xterm -ti vt340: sixels found by the attributes, 24-bit colour by its version", named("xterm", 8), attributes(true, 1024, 1024, "XTerm(379)"), {}, P::sixels, C::truecolor, 256, false, false},
+        {"an xterm before direct colour: 256", named("xterm", 8), attributes(false, -1, -1, "XTerm(330)"), {}, P::symbols, C::indexed_256, 256, false, false},
+        {"24-bit colour read back", named("xterm", 8), direct(1), {}, P::symbols, C::truecolor, 256, false, false},
+        {"a colour read back changed outweighs the name", named("xterm", 8), direct(0, "XTerm(379)"), {}, P::symbols, C::indexed_256, 256, false, false},
+        {"COLORTERM outweighs the read back", named("xterm", 8, "truecolor"), direct(0), {}, P::symbols, C::truecolor, 256, false, false},
+        {"tmux whose client has RGB", tmux_rgb, attributes(false), {}, P::symbols, C::truecolor, 256, false, false},
         {"16 registers in use, 1024 allowed: raised", named("xterm", 8), attributes(true, 16, 1024), {}, P::sixels, C::indexed_256, 256, true, false},
         {"16 registers, no more allowed: 16", named("vt340", -1), attributes(true, 16, 16), {}, P::sixels, C::indexed_16, 16, false, false},
         {"mlterm by name, silent", mlterm_by_name, silent, {}, P::sixels, C::indexed_256, 256, false, false},

@@ -19,12 +19,32 @@ bool xterm_like(std::string_view term)
     return false;
 }
 
-// Terminals whose name (XTVERSION) says they mix any colour.
+// Terminals whose name and version (XTVERSION) say they mix any colour:
+// xterm from patch 331, which added direct colour.
 bool truecolor_by_name(std::string_view version)
 {
     for (std::string_view name : {"kitty", "WezTerm", "foot", "mlterm", "iTerm2", "contour", "ghostty"})
         if (starts_with(version, name)) return true;
+    if (starts_with(version, "XTerm(")) {
+        int patch = 0;
+        for (char c : version.substr(6)) {
+            if (c < '0' || c > '9') break;
+            patch = std::min(patch * 10 + (c - '0'), 100000);
+        }
+        return patch >= 331;
+    }
     return false;
+}
+
+// 24-bit colour: where the environment says so, where a colour set was
+// read back unchanged, or where nothing was read back and the terminal's
+// name or tmux's features say so.
+bool takes_direct_colour(const terminal_identity& id, const terminal_answers& answers)
+{
+    if (id.colorterm == "truecolor" || id.colorterm == "24bit") return true;
+    if (answers.direct_colour >= 0) return answers.direct_colour == 1;
+    return truecolor_by_name(answers.version) || answers.kitty_images ||
+           (id.multiplexer == terminal_multiplexer::tmux && id.outer_direct_colour);
 }
 
 terminal_pixels pixels_for(const terminal_identity& id, const terminal_answers& answers)
@@ -64,9 +84,7 @@ terminal_choice choose_terminal_output(const terminal_identity& id, const termin
     c.passthrough = id.multiplexer == terminal_multiplexer::tmux && c.pixels != terminal_pixels::symbols;
     if (c.passthrough) c.outer_left = id.pane_left, c.outer_top = id.pane_top;
 
-    if (id.colorterm == "truecolor" || id.colorterm == "24bit" || truecolor_by_name(answers.version) ||
-        answers.kitty_images)
-        c.colours = terminal_colours::truecolor;
+    if (takes_direct_colour(id, answers)) c.colours = terminal_colours::truecolor;
     else if (id.term_colours >= 256 || xterm_like(id.term) || !answers.version.empty())
         c.colours = terminal_colours::indexed_256;
     else c.colours = terminal_colours::indexed_16;

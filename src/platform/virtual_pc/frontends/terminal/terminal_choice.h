@@ -46,6 +46,7 @@ struct terminal_identity {
     bool passthrough_allowed = false;
     std::optional<terminal_pixels> outer_pixels;
     int pane_left = 0, pane_top = 0;  // the pane's place in the outer terminal
+    bool outer_direct_colour = false;  // tmux's client features: RGB (or Tc)
 };
 
 terminal_choice choose_terminal_output(const terminal_identity& id, const terminal_answers& answers,

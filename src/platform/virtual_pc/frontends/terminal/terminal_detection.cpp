@@ -2,18 +2,10 @@
 
 #include <chafa.h>
 #include <curses.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <term.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string_view>
 #include <vector>
-
-extern char** environ;
 
 namespace virtual_pc {
 
@@ -35,43 +27,6 @@ std::optional<terminal_pixels> outer_pixels(const terminal_environment& env)
     if (value_of(env, "LC_TERMINAL") == "iTerm2") return terminal_pixels::iterm;
     if (!value_of(env, "MLTERM").empty()) return terminal_pixels::sixels;
     return std::nullopt;
-}
-
-// Asks the tmux server of this pane whether it passes wrapped sequences
-// on (its allow-passthrough option), and where the pane lies in the outer
-// terminal (what passes through is drawn at the outer terminal's cursor).
-// Any failure counts as no.
-bool tmux_passes_through(terminal_identity& id)
-{
-    int out[2];
-    if (::pipe(out) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* argv[] = {const_cast<char*>("tmux"), const_cast<char*>("display-message"), const_cast<char*>("-p"),
-                    const_cast<char*>("#{allow-passthrough} #{pane_left} #{pane_top}"), nullptr};
-    pid_t child = -1;
-    bool started = posix_spawnp(&child, "tmux", &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string answer;
-    char buffer[64];
-    for (ssize_t n; started && (n = ::read(out[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    if (started) ::waitpid(child, &status, 0);
-    char allowed[16] = {};
-    int left = 0, top = 0;
-    if (!started || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(answer.c_str(), "%15s %d %d", allowed, &left, &top) != 3)
-        return false;
-    std::string_view a(allowed);
-    if (a != "1" && a != "on" && a != "all") return false;
-    id.pane_left = std::max(left, 0);
-    id.pane_top = std::max(top, 0);
-    return true;
 }
 
 int terminfo_colours(const std::string& term)
@@ -108,7 +63,7 @@ terminal_detection detect_terminal(const terminal_environment& env)
     else if (env.in_screen) id.multiplexer = terminal_multiplexer::screen;
     if (id.multiplexer == terminal_multiplexer::tmux) {
         id.outer_pixels = outer_pixels(env);
-        id.passthrough_allowed = id.outer_pixels && tmux_passes_through(id);
+        out.tmux = std::make_shared<tmux_question>();
     }
 
     // Whatever the chosen output needs and the database does not know this

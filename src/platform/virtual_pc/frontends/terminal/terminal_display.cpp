@@ -126,11 +126,14 @@ void terminal_display::leave_graphics()
         write_terminal(fd_, restore_registers);
         if (keys_) {
             keys_->ask(terminal_queries(false));
-            keys_->finish_query();
+            keys_->wait_for_answers(std::chrono::milliseconds(exit_answer_wait_ms));
         }
     }
     kitty_.reset(choice_.passthrough);
     graphics_ = false;
+    // While the terminal is still raw: once it is cooked again, an answer
+    // without a line end cannot be read, and the shell would get it.
+    if (keys_ && !gone) keys_->discard_answers();
     terminal_session::release();
     renderer_.reset();
     cache_.clear();
@@ -145,7 +148,7 @@ void terminal_display::shut_down()
     // the terminal is given back, so no picture lands on the shell's screen.
     stopping_ = true;
     stop_writer();
-    if (keys_) keys_->discard_answers();
+    if (keys_ && terminal_session::claimed()) keys_->discard_answers();
     graphics_ = false;
     terminal_session::release();
 }

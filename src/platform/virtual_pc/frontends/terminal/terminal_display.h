@@ -40,9 +40,9 @@ inline constexpr std::size_t cache_bytes = 12u << 20;
 class terminal_display final : public display {
 public:
     // The output is decided as graphics begin: by `choose` when given (it
-    // may wait for the terminal's answers), else `choice` as it is.
-    // `choose_again` decides once more without asking (with answers that
-    // came late), for rechoose().
+    // asks the terminal, and decides at once from what is known), else
+    // `choice` as it is. `choose_again` decides once more without asking
+    // (with the answers that came since), for rechoose().
     terminal_display(int fd, terminal_choice choice, std::shared_ptr<terminal_key_reader> keys,
                      term_info_handle sequences = {}, std::function<terminal_choice()> choose = {},
                      std::function<terminal_choice()> choose_again = {});
@@ -61,8 +61,8 @@ public:
     // While held, the writer thread draws nothing (it finishes what it is
     // writing first): for giving the terminal back for a while.
     void hold_writer(bool hold);
-    // The terminal's answers came after the deadline: when they call for
-    // another output, the whole screen is drawn again in it.
+    // The terminal's answers changed: when they call for another output,
+    // the whole screen is drawn again in it.
     void rechoose();
 
     bool in_graphics() const { return graphics_; }

@@ -15,8 +15,9 @@ namespace {
 // terminal's input is left alone.
 class terminal_screen_keys final : public key_source {
 public:
-    terminal_screen_keys(std::shared_ptr<terminal_key_reader> reader, terminal_display* screen)
-        : reader_(std::move(reader)), screen_(screen) {}
+    terminal_screen_keys(std::shared_ptr<terminal_key_reader> reader, terminal_display* screen,
+                         std::shared_ptr<terminal_detection> detection)
+        : reader_(std::move(reader)), screen_(screen), detection_(std::move(detection)) {}
 
     void poll(key_sink& sink) override
     {
@@ -28,12 +29,14 @@ public:
         }
         screen_->redraw_if_resized();
         reader_->poll(sink);
-        if (reader_->take_late_answers()) screen_->rechoose();
+        bool tmux_answered = detection_->tmux && detection_->tmux->poll(detection_->identity);
+        if (reader_->take_new_answers() || tmux_answered) screen_->rechoose();
     }
 
 private:
     std::shared_ptr<terminal_key_reader> reader_;
     terminal_display* screen_;
+    std::shared_ptr<terminal_detection> detection_;  // the choices' identity, filled in by tmux's answer
 };
 
 // Keys from a terminal that shows nothing: raw for the whole run.
@@ -61,27 +64,29 @@ front_end make_terminal_front_end(int console_fd, const terminal_options& option
         error = "the terminal display needs a terminal";
         return {};
     }
-    terminal_detection detection = detect_terminal(options.environment);
+    auto detection = std::make_shared<terminal_detection>(detect_terminal(options.environment));
     auto reader = std::make_shared<terminal_key_reader>(console_fd);
-    // Asked as the screen is first set up (the terminal raw by then), and
-    // answered at once by a terminal at hand. Some terminals show what
+    // Asked as the screen is first set up (the terminal raw by then); the
+    // first screen follows at once, in what the environment calls for, and
+    // the answers decide again as they come. Some terminals show what
     // they do not know: the Linux console as text, tmux and screen the
     // kitty query as the window's title. They are asked only what every
     // terminal answers (inside tmux the outer terminal's pixels are known
     // from its environment).
     bool graphics_queries = options.environment.term.rfind("linux", 0) != 0 &&
-                            detection.identity.multiplexer == terminal_multiplexer::none;
-    auto choose = [reader, identity = detection.identity, forced, graphics_queries] {
+                            detection->identity.multiplexer == terminal_multiplexer::none;
+    auto choose = [reader, detection, forced, graphics_queries] {
         reader->ask(terminal_queries(graphics_queries));
-        return choose_terminal_output(identity, reader->finish_query(), forced);
+        if (detection->tmux) detection->tmux->poll(detection->identity);  // in by now, when tmux was quick
+        return choose_terminal_output(detection->identity, reader->answers(), forced);
     };
-    auto choose_again = [reader, identity = detection.identity, forced] {
-        return choose_terminal_output(identity, reader->answers(), forced);
+    auto choose_again = [reader, detection, forced] {
+        return choose_terminal_output(detection->identity, reader->answers(), forced);
     };
-    auto screen = std::make_unique<terminal_display>(console_fd, terminal_choice{}, reader, detection.sequences, choose,
-                                                     choose_again);
+    auto screen = std::make_unique<terminal_display>(console_fd, terminal_choice{}, reader, detection->sequences,
+                                                     choose, choose_again);
     front_end out;
-    out.keys = std::make_unique<terminal_screen_keys>(reader, screen.get());
+    out.keys = std::make_unique<terminal_screen_keys>(reader, screen.get(), detection);
     out.screen = std::move(screen);
     return out;
 }

@@ -4,16 +4,20 @@
 
 namespace virtual_pc {
 
+void terminal_key_reader::take_bytes(const std::string& bytes)
+{
+    if (bytes.empty()) return;
+    decoder_.feed(bytes);
+    last_byte_ = clock::now();
+}
+
 void terminal_key_reader::poll(key_sink& sink)
 {
     if (!gone_) {
         std::string bytes;
         io_result r = read_terminal(fd_, bytes);
         if (query_.listening()) bytes = query_.filter(bytes);
-        if (!bytes.empty()) {
-            decoder_.feed(bytes);
-            last_byte_ = clock::now();
-        }
+        take_bytes(bytes);
         if (r == io_result::gone) gone_ = true;
     }
     // A sequence still unfinished is resolved once the terminal has been
@@ -30,19 +34,19 @@ void terminal_key_reader::poll(key_sink& sink)
 
 void terminal_key_reader::ask(std::string_view queries)
 {
-    query_.send(queries);
+    if (!gone_) {
+        // Typed ahead: on the input before any answer can be.
+        std::string bytes;
+        if (read_terminal(fd_, bytes) == io_result::gone) gone_ = true;
+        if (query_.listening()) bytes = query_.filter(bytes);
+        take_bytes(bytes);
+    }
+    if (!gone_) query_.send(queries);
 }
 
-const terminal_answers& terminal_key_reader::finish_query()
+void terminal_key_reader::wait_for_answers(std::chrono::milliseconds bound)
 {
-    if (query_.open()) {
-        std::string keys = query_.wait();
-        if (!keys.empty()) {
-            decoder_.feed(keys);
-            last_byte_ = clock::now();
-        }
-    }
-    return query_.answers();
+    if (!gone_) take_bytes(query_.wait_for_attributes(bound));
 }
 
 }  // namespace virtual_pc

@@ -2,6 +2,10 @@
 // and hands the decoded keys to the keyboard. Ctrl-C raises the break. A
 // terminal that is gone raises the break too, so that the program ends
 // instead of waiting for a key that cannot come.
+//
+// The terminal's answers to the start-up query come on the same input:
+// they are taken out first (terminal_query), so that keys typed before,
+// during and after them are all keys, in the order typed.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -20,26 +24,22 @@ public:
     bool gone() const { return gone_; }
     void mark_gone() { gone_ = true; }
 
-    // Sends queries to the terminal; until their answers are in (or the
-    // deadline), what is read is first rid of them.
+    // Sends queries to the terminal. What was typed before they go out is
+    // read first, as keys; what comes after is rid of the answers.
     void ask(std::string_view queries);
-    // Waits for the answers (at most the deadline); keys read meanwhile
-    // are kept for the next poll.
-    const terminal_answers& finish_query();
+    // Waits for the attributes' answer to what was asked, at most `bound`;
+    // keys read meanwhile are kept for the next poll.
+    void wait_for_answers(std::chrono::milliseconds bound);
+    // At the way out: an answer still on its way is read and dropped.
     void discard_answers() noexcept { query_.discard_answers(); }
-    // The answers so far, and whether they came whole after the deadline
-    // (once).
+    // The answers so far, and whether they changed since the last call.
     const terminal_answers& answers() const { return query_.answers(); }
-    bool take_late_answers() { return query_.take_late_answers(); }
-
-    // For start-up queries: while set, what the terminal sends is read as
-    // its reply where it could also be a key
-    // (terminal_key_decoder::awaiting_reply). Keys typed meanwhile are
-    // still keys.
-    void awaiting_reply(bool awaiting) { decoder_.awaiting_reply(awaiting); }
+    bool take_new_answers() { return query_.take_changed(); }
 
 private:
     using clock = std::chrono::steady_clock;
+    void take_bytes(const std::string& bytes);
+
     int fd_;
     std::atomic<bool> gone_{false};  // also set by the display's writer thread
     terminal_query query_;

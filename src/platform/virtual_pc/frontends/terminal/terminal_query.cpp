@@ -4,83 +4,99 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/virtual_pc/frontends/terminal/terminal_io.h"
+#include "platform/virtual_pc/frontends/terminal/terminal_key_decoder.h"
 
 namespace virtual_pc {
 
-bool terminal_query::send(std::string_view queries)
+namespace {
+
+long long monotonic_ns() noexcept
 {
-    reader_ = terminal_reply_reader{};
-    late_ = late_answers_ = false;
-    open_ = write_terminal(fd_, queries) == io_result::ok;
-    deadline_ = clock::now() + std::chrono::milliseconds(reply_deadline_ms);
-    return open_;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-void terminal_query::close_if_done()
+}  // namespace
+
+bool terminal_query::send(std::string_view queries)
 {
-    if (!open_) return;
-    if (reader_.done() || clock::now() >= deadline_) {
-        if (!reader_.done()) reader_.drop_unfinished();
-        open_ = false;
-        late_ = true;
-    }
+    if (write_terminal(fd_, queries) != io_result::ok) return false;
+    if (!sent_) attributes_asked_ = reader_.attributes_seen();  // what an earlier window missed will not come
+    sent_ = true;
+    sent_at_ = clock::now();
+    // Every query ends with the attributes, which every terminal answers.
+    ++attributes_asked_;
+    return true;
+}
+
+bool terminal_query::listening() const
+{
+    return sent_ && (clock::now() - sent_at_ < std::chrono::milliseconds(answer_window_ms) || reader_.holds_lone_start());
+}
+
+bool terminal_query::outstanding() const
+{
+    return sent_ && reader_.attributes_seen() < attributes_asked_ &&
+           clock::now() - sent_at_ < std::chrono::milliseconds(answer_window_ms);
 }
 
 std::string terminal_query::filter(std::string_view bytes)
 {
-    std::string other;
-    if (open_) {
-        reader_.feed(bytes, other);
-        close_if_done();
-        return other;
+    std::string keys;
+    bool held = reader_.holds_lone_start();
+    if (reader_.feed(bytes, keys)) changed_ = true;
+    auto now = clock::now();
+    if (reader_.holds_lone_start()) {
+        // A key's ESC, or an answer's start with the rest on its way: the
+        // rest of an answer comes in the same write, a key's never does.
+        if (!held || !bytes.empty()) held_since_ = now;
+        if (now - held_since_ >= std::chrono::milliseconds(escape_timeout_ms)) reader_.release_lone_start(keys);
     }
-    if (!late_) return std::string(bytes);
-    // Answers that come late or twice: the output is decided, but they
-    // are still never keys.
-    bool answered = reader_.done();
-    reader_.feed(bytes, other, true);
-    if (!answered && reader_.done()) late_answers_ = true;
-    if (clock::now() >= deadline_ + std::chrono::milliseconds(late_reply_ms)) {
+    if (now - sent_at_ >= std::chrono::milliseconds(answer_window_ms) && !reader_.holds_lone_start()) {
+        // The window is over: what comes now goes to the key decoder as it
+        // is (which still never takes an answer for a key).
         reader_.drop_unfinished();
-        late_ = false;
+        sent_ = false;
     }
-    return other;
+    return keys;
 }
 
-std::string terminal_query::wait()
+std::string terminal_query::wait_for_attributes(std::chrono::milliseconds bound)
 {
-    std::string other;
-    while (open_) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - clock::now()).count();
+    std::string keys;
+    auto end = clock::now() + bound;
+    while (sent_ && reader_.attributes_seen() < attributes_asked_) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - clock::now()).count();
+        if (left <= 0) break;
         pollfd p{fd_, POLLIN, 0};
-        int ready = left > 0 ? ::poll(&p, 1, static_cast<int>(left) + 1) : 0;
+        int ready = ::poll(&p, 1, static_cast<int>(left) + 1);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready > 0) {
-            std::string bytes;
-            if (read_terminal(fd_, bytes) == io_result::gone) open_ = false;
-            reader_.feed(bytes, other);
-        }
-        if (ready <= 0) deadline_ = std::min(deadline_, clock::now());  // the deadline passed with nothing more
-        close_if_done();
+        if (ready <= 0) continue;
+        std::string bytes;
+        bool gone = read_terminal(fd_, bytes) == io_result::gone;
+        keys += filter(bytes);
+        if (gone) break;
     }
-    return other;
+    return keys;
 }
 
 void terminal_query::discard_answers() noexcept
 {
-    if (!open_ && !late_) return;
-    open_ = late_ = false;
-    // Watches for the end of the attributes' answer, ESC [ ? ... c.
-    int state = 0;
+    if (!sent_) return;
+    int missing = attributes_asked_ - reader_.attributes_seen();
+    if (missing <= 0) return;
+    sent_ = false;
+    long long end_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sent_at_.time_since_epoch()).count() +
+                       exit_answer_wait_ms * 1000000LL;
+    // Watches for the end of each attributes answer, ESC [ ? ... c (a start
+    // of one already read counts).
+    int state = reader_.holds_attributes_start() ? 3 : 0;
     for (;;) {
-        timespec now{};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        auto left_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline_.time_since_epoch()).count() -
-                       (static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        long long left_ns = end_ns - monotonic_ns();
         if (left_ns <= 0) return;
         pollfd p{fd_, POLLIN, 0};
         int ready = ::poll(&p, 1, static_cast<int>(left_ns / 1000000) + 1);
@@ -94,8 +110,10 @@ void terminal_query::discard_answers() noexcept
             if (c == '\x1b') state = 1;
             else if (state == 1) state = c == '[' ? 2 : 0;
             else if (state == 2) state = c == '?' ? 3 : 0;
-            else if (state == 3 && c == 'c') return;
-            else if (state == 3 && !((c >= '0' && c <= '9') || c == ';')) state = 0;
+            else if (state == 3 && c == 'c') {
+                if (--missing == 0) return;
+                state = 0;
+            } else if (state == 3 && !((c >= '0' && c <= '9') || c == ';')) state = 0;
         }
     }
 }

@@ -1,11 +1,13 @@
 // The start-up query on the terminal's descriptor, sent as the screen is
-// first set up: the answers are waited for (at most the deadline) before
-// the output is decided. While the query is open, and for a while after,
-// whatever the key reader reads passes through filter().
+// first set up. Nothing waits for the answers: for answer_window_ms after
+// a query went out, whatever the key reader reads passes through filter(),
+// which takes the answers out and hands every other byte on as keys, in
+// order; each answer that changes what is known may decide the output
+// again (take_changed()).
 //
-// A way out while answers may still be on their way reads them first
-// (discard_answers(), which may run on the fatal-signal path), so that
-// none is left for the shell to read as typed text.
+// A way out while an answer is still on its way reads it first
+// (discard_answers(), which allocates nothing), so that none of it is left
+// for the shell to read as typed text.
 #pragma once
 #include <chrono>
 #include <string>
@@ -19,45 +21,50 @@ class terminal_query {
 public:
     explicit terminal_query(int fd) : fd_(fd) {}
 
-    // Sends queries; the deadline counts from now. False when the
-    // terminal could not be written to (then nothing is awaited).
+    // Sends queries, each ending with the attributes; the window counts
+    // from now. False when the terminal could not be written to (then
+    // nothing is awaited).
     bool send(std::string_view queries);
 
-    // Answers are awaited (open), or may still come after the deadline
-    // (late: until the attributes' answer, for a while).
-    bool open() const { return open_; }
-    bool listening() const { return open_ || late_; }
+    // Answers may still come (the window is open, or a start that may be
+    // an answer's is held).
+    bool listening() const;
+    // An attributes answer is still to come, within the window.
+    bool outstanding() const;
 
-    // Takes the answers out of bytes read meanwhile, and the late ones
-    // after; returns the rest.
+    // Takes the answers out of bytes read meanwhile and returns the rest.
+    // A lone ESC (or "ESC [") held at the end of a read is handed on once
+    // nothing has followed it for the Escape timeout; call it with no bytes
+    // too, so that such a key is not held longer.
     std::string filter(std::string_view bytes);
 
-    // Reads until the attributes' answer or the deadline; the bytes that
-    // are not answers are returned, in order, for the keys.
-    std::string wait();
+    // Reads until every attributes answer asked for has come, at most for
+    // `bound`; the bytes that are not answers are returned, in order.
+    std::string wait_for_attributes(std::chrono::milliseconds bound);
 
-    // Reads and drops everything until the attributes' answer or the
-    // deadline. No allocation: safe on the fatal-signal path.
+    // Reads and drops what comes until every attributes answer asked for
+    // has come, at most until exit_answer_wait_ms after the query. No
+    // allocation.
     void discard_answers() noexcept;
 
     const terminal_answers& answers() const { return reader_.answers(); }
 
-    // True once, when the answers came whole after the deadline (a busy or
-    // slow terminal): the output may be decided again with them.
-    bool take_late_answers()
+    // True once after the answers changed: the output may be decided
+    // again with them.
+    bool take_changed()
     {
-        bool late = late_answers_;
-        late_answers_ = false;
-        return late;
+        bool changed = changed_;
+        changed_ = false;
+        return changed;
     }
 
 private:
     using clock = std::chrono::steady_clock;
-    void close_if_done();
 
     int fd_;
-    bool open_ = false, late_ = false, late_answers_ = false;
-    clock::time_point deadline_{};
+    int attributes_asked_ = 0;
+    bool sent_ = false, changed_ = false;
+    clock::time_point sent_at_{}, held_since_{};
     terminal_reply_reader reader_;
 };
 

@@ -15,6 +15,9 @@ namespace {
 // A usual terminal cell when the terminal does not report pixel sizes.
 constexpr int default_cell_width = 10, default_cell_height = 20;
 constexpr int scaled_image_max_width = 320, scaled_image_max_height = 240;
+// The largest picture drawn in pixels: a 4:3 picture the full height of
+// today's largest screens fits in it.
+constexpr int picture_max_width = 3200, picture_max_height = 2400;
 
 }  // namespace
 
@@ -26,7 +29,16 @@ terminal_layout layout_for(terminal_pixels pixels, const terminal_size& size)
     int cell_h = size.pixel_height > 0 ? std::max(size.pixel_height / rows, 1) : default_cell_height;
     int usable_rows = pixels == terminal_pixels::symbols ? rows : std::max(rows - 1, 1);
 
-    terminal_layout out{fit_4_3(columns, usable_rows, cell_w, cell_h), cell_w, cell_h};
+    // However big the terminal says it is, the picture takes no more than
+    // it can use, centred where it would be: blocks a cell for each screen
+    // pixel each way at most (a cell shows four), pixel images at most
+    // picture_max_width x picture_max_height pixels.
+    bool blocks = pixels == terminal_pixels::symbols;
+    int area_columns = std::min(columns, blocks ? screen_width : (picture_max_width + cell_w - 1) / cell_w);
+    int area_rows = std::min(usable_rows, blocks ? screen_height : (picture_max_height + cell_h - 1) / cell_h);
+    terminal_layout out{fit_4_3(area_columns, area_rows, cell_w, cell_h), cell_w, cell_h};
+    out.cells.left += (columns - area_columns) / 2;
+    out.cells.top += (usable_rows - area_rows) / 2;
     if (out.cells.width % 2 != 0) {  // two equal halves
         if (out.cells.width > 1) --out.cells.width;
         else ++out.cells.width;

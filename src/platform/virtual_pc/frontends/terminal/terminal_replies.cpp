@@ -6,42 +6,99 @@ namespace virtual_pc {
 
 namespace {
 
-constexpr char esc = '\x1b';
+constexpr char esc = '\x1b', bell = '\a', cancel = '\x18', substitute = '\x1a';
 
-// Numbers of a CSI's parameter text ("1;0;1024"); empty ones count as 0.
+// The 24-bit colour set and read back: a colour no 256-colour terminal has,
+// so a terminal that keeps only a palette index answers with another.
+constexpr long probe_red = 1, probe_green = 2, probe_blue = 3;
+
+// Numbers of a parameter text ("1;0;1024", "0;48:2::1:2:3"), split at ';'
+// and ':'; empty ones count as -1.
 std::vector<long> parameters(std::string_view text)
 {
-    std::vector<long> out(1, 0);
+    std::vector<long> out(1, -1);
     for (char c : text) {
-        if (c == ';') out.push_back(0);
-        else if (c >= '0' && c <= '9' && out.back() < 100000) out.back() = out.back() * 10 + (c - '0');
+        if (c == ';' || c == ':') out.push_back(-1);
+        else if (c >= '0' && c <= '9') out.back() = std::min(std::max(out.back(), 0L) * 10 + (c - '0'), 100000L);
     }
     return out;
 }
 
-// How far a sequence that starts at in[0] == ESC reaches: its length, 0
-// when it is not finished yet, or npos when it is not a sequence of the
-// kinds an answer takes (then the ESC is handed on as it is).
-std::size_t sequence_length(std::string_view in)
+long number_or_zero(long n) { return n < 0 ? 0 : n; }
+
+// Whether an SGR setting names the probe as its 24-bit background colour:
+// 48;2;r;g;b, or 48:2:[colour space]:r:g:b.
+bool names_probe(const std::vector<long>& p)
 {
-    if (in.size() < 2) return 0;
+    for (std::size_t i = 0; i + 4 < p.size(); ++i) {
+        if (p[i] != 48 || p[i + 1] != 2) continue;
+        std::size_t at = i + 2;
+        if (at + 3 < p.size() && p[at] == -1) ++at;  // the empty colour space of the colon form
+        return at + 2 < p.size() && p[at] == probe_red && p[at + 1] == probe_green && p[at + 2] == probe_blue;
+    }
+    return false;
+}
+
+bool is_string_introducer(char c) { return c == 'P' || c == '_' || c == ']' || c == '^' || c == 'X'; }
+
+// What the bytes at in[0] == ESC are.
+enum class sequence { key, answer, garbled, unfinished };
+struct scanned {
+    sequence kind;
+    std::size_t length;  // bytes it takes (for unfinished: all of in)
+};
+
+// A control sequence that starts with ESC [ ?: parameters and intermediates
+// up to one final byte. C0 controls and bytes past 7Eh do not belong in an
+// answer: they are taken with it, and the answer is garbled. An ESC ends it
+// unfinished (the next sequence starts there), CAN and SUB cancel it.
+scanned scan_private_csi(std::string_view in)
+{
+    bool garbled = false;
+    for (std::size_t i = 3; i < in.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(in[i]);
+        if (c >= 0x40 && c <= 0x7E) return {garbled ? sequence::garbled : sequence::answer, i + 1};
+        if (c >= 0x20 && c <= 0x3F) continue;
+        if (c == esc) return {sequence::garbled, i};
+        if (c == cancel || c == substitute) return {sequence::garbled, i + 1};
+        garbled = true;
+    }
+    return {sequence::unfinished, in.size()};
+}
+
+// A string (DCS, APC, OSC, PM, SOS) up to ST (ESC \) or BEL. An ESC that is
+// not ST ends it unfinished, CAN and SUB cancel it.
+scanned scan_string(std::string_view in)
+{
+    for (std::size_t i = 2; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == bell) return {sequence::answer, i + 1};
+        if (c == cancel || c == substitute) return {sequence::garbled, i + 1};
+        if (c != esc) continue;
+        if (i + 1 == in.size()) break;
+        return in[i + 1] == '\\' ? scanned{sequence::answer, i + 2} : scanned{sequence::garbled, i};
+    }
+    return {sequence::unfinished, in.size()};
+}
+
+scanned scan(std::string_view in)
+{
+    if (in.size() < 2) return {sequence::unfinished, in.size()};
     char kind = in[1];
-    if (kind == '[') {
-        for (std::size_t i = 2; i < in.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(in[i]);
-            if (c >= 0x40 && c <= 0x7E) return i + 1;
-            if (c < 0x20 || c > 0x3F) return i;  // cut off: the bytes so far, as garbage
-        }
-        return 0;
-    }
-    if (kind == 'P' || kind == '_' || kind == ']') {  // DCS, APC and OSC end with ST (ESC \\); OSC also with BEL
-        for (std::size_t i = 2; i < in.size(); ++i) {
-            if (kind == ']' && in[i] == '\a') return i + 1;
-            if (in[i] == esc && i + 1 < in.size() && in[i + 1] == '\\') return i + 2;
-        }
-        return 0;
-    }
-    return std::string_view::npos;
+    if (kind == esc) return {sequence::key, 1};  // a lone Escape before the next sequence
+    if (is_string_introducer(kind)) return scan_string(in);
+    if (kind != '[') return {sequence::key, 2};  // an Alt key
+    if (in.size() < 3) return {sequence::unfinished, in.size()};
+    if (in[2] != '?') return {sequence::key, 2};  // a key's sequence: its rest is handed on as it comes
+    return scan_private_csi(in);
+}
+
+// Where a held sequence ends when dropped to its end: true when c ends it.
+bool ends_skipped(char skipping, char c)
+{
+    if (c == cancel || c == substitute) return true;
+    if (skipping == '[') return static_cast<unsigned char>(c) >= 0x40 && static_cast<unsigned char>(c) <= 0x7E;
+    return c == bell;
 }
 
 }  // namespace
@@ -55,13 +112,51 @@ std::string terminal_queries(bool graphics)
         // XTSMGRAPHICS: colour registers (1), read the current count (1)
         // and the most there can be (4).
         q += "\x1b[?1;1;0S\x1b[?1;4;0S";
+        // A 24-bit background set, read back (DECRQSS of SGR) and reset.
+        q += "\x1b[48;2;" + std::to_string(probe_red) + ";" + std::to_string(probe_green) + ";" +
+             std::to_string(probe_blue) + "m\x1bP$qm\x1b\\\x1b[m";
         q += "\x1b[>0q";  // XTVERSION
     }
     q += "\x1b[c";  // Primary Device Attributes, answered by every terminal
     return q;
 }
 
-void terminal_reply_reader::feed(std::string_view bytes, std::string& other, bool late)
+bool terminal_reply_reader::take_answer(std::string_view seq)
+{
+    terminal_answers before = answers_;
+    if (seq[1] == '[') {
+        char final = seq.back();
+        std::vector<long> p = parameters(seq.substr(3, seq.size() - 4));
+        if (final == 'c') {
+            if (attributes_seen_++ == 0) {
+                answers_.answered = true;
+                for (std::size_t k = 1; k < p.size(); ++k)
+                    if (p[k] == 4) answers_.sixels = true;
+            }
+        } else if (final == 'S' && p[0] == 1) {
+            // The registers' answers come in the order asked: the current
+            // count first, then the most. Status 0 is success.
+            int value = p.size() >= 3 && p[1] == 0 ? static_cast<int>(number_or_zero(p[2])) : -1;
+            if (register_answers_ == 0) answers_.sixel_registers = value;
+            else if (register_answers_ == 1) answers_.sixel_registers_max = value;
+            ++register_answers_;
+        }
+        return !(answers_ == before);  // other private answers: dropped
+    }
+    std::string_view body = seq.substr(2, seq.size() - 2 - (seq.back() == bell ? 1 : 2));
+    if (seq[1] == 'P' && body.substr(0, 2) == ">|" && !version_seen_) {
+        version_seen_ = true;
+        answers_.version = std::string(body.substr(2, 64));
+    } else if (seq[1] == 'P' && body.substr(0, 3) == "1$r" && body.back() == 'm' && answers_.direct_colour < 0) {
+        answers_.direct_colour = names_probe(parameters(body.substr(3, body.size() - 4))) ? 1 : 0;
+    } else if (seq[1] == '_' && body.substr(0, 1) == "G" && body.find(";OK") != std::string_view::npos) {
+        answers_.kitty_images = true;
+    }
+    // Any other string is an answer too, never keys: dropped.
+    return !(answers_ == before);
+}
+
+bool terminal_reply_reader::feed(std::string_view bytes, std::string& keys)
 {
     std::string joined;
     if (!pending_.empty()) {
@@ -69,63 +164,70 @@ void terminal_reply_reader::feed(std::string_view bytes, std::string& other, boo
         pending_.clear();
         bytes = joined;
     }
+    bool changed = false;
     std::size_t i = 0;
     while (i < bytes.size()) {
-        // Reading the answers, or after them only taking them out.
-        bool keys_follow = late || answers_.answered;
-        if (bytes[i] != esc) {
-            if (keys_follow) other += bytes[i];
+        if (skipping_) {
+            char c = bytes[i];
+            if (c == esc && skipping_ == 'P' && i + 1 == bytes.size()) {
+                pending_ = std::string(1, esc);  // perhaps the string's ST: wait for its second byte
+                break;
+            }
+            if (c == esc && skipping_ == 'P' && bytes[i + 1] == '\\') ++i;
+            else if (c == esc) {  // the next sequence begins here
+                skipping_ = 0;
+                continue;
+            }
+            if (c == esc || ends_skipped(skipping_, c)) skipping_ = 0;
             ++i;
             continue;
         }
+        if (bytes[i] != esc) {
+            keys += bytes[i++];
+            continue;
+        }
         std::string_view rest = bytes.substr(i);
-        std::size_t n = sequence_length(rest);
-        if (n == std::string_view::npos) {  // ESC and a byte of no answer: a key
-            if (keys_follow) other.append(rest.substr(0, 2));
-            i += 2;
-            continue;
-        }
-        if (n == 0) {
-            // An ESC or "ESC [" alone may be the start of a key: the key
-            // decoder waits for its rest itself.
-            bool may_be_key = rest.size() == 1 || (rest[1] == '[' && (rest.size() == 2 || rest[2] != '?'));
-            if (keys_follow && may_be_key) other.append(rest);
-            else if (rest.size() <= reply_max_bytes) pending_ = std::string(rest);
-            return;  // an endless one is garbage, dropped
-        }
-        std::string_view seq = rest.substr(0, n);
-        i += n;
-        bool answer_kind = seq[1] != '[' || (seq.size() > 3 && seq[2] == '?');
-        if (!answer_kind) {  // a key's sequence (or garbage before the answers)
-            if (keys_follow) other.append(seq);
-            continue;
-        }
-        if (answers_.answered) continue;  // late or twice: never keys
-        if (seq[1] == '[') {
-            char final = seq.back();
-            if (final == 'c') {
-                std::vector<long> p = parameters(seq.substr(3, seq.size() - 4));
-                answers_.answered = true;
-                for (std::size_t k = 1; k < p.size(); ++k)
-                    if (p[k] == 4) answers_.sixels = true;
-            } else if (final == 'S') {
-                std::vector<long> p = parameters(seq.substr(3, seq.size() - 4));
-                // The registers' answers come in the order asked: the
-                // current count first, then the most. Status 0 is success.
-                if (p[0] == 1) {
-                    int value = p.size() >= 3 && p[1] == 0 ? static_cast<int>(p[2]) : -1;
-                    if (register_answers_++ == 0) answers_.sixel_registers = value;
-                    else answers_.sixel_registers_max = value;
-                }
+        scanned s = scan(rest);
+        if (s.kind == sequence::unfinished) {
+            if (rest.size() <= reply_max_bytes) {
+                pending_ = std::string(rest);
+                break;
             }
-            continue;  // other private answers, or one cut short: dropped
+            // An endless one: garbage, dropped to its end. An ESC last may
+            // begin that end (ST) or the next sequence: it is read again.
+            skipping_ = rest[1] == '[' ? '[' : 'P';
+            if (rest.back() == esc) pending_ = std::string(1, esc);
+            break;
         }
-        std::string_view body = seq.substr(2, seq.size() - 4);
-        if (seq[1] == 'P' && body.substr(0, 2) == ">|") answers_.version = std::string(body.substr(0, 66).substr(2));
-        else if (seq[1] == '_' && body.substr(0, 1) == "G" && body.find(";OK") != std::string_view::npos)
-            answers_.kitty_images = true;
-        // Any other string sequence is an answer too, never keys: dropped.
+        if (s.kind == sequence::key) keys.append(rest.substr(0, s.length));
+        else if (s.kind == sequence::answer && s.length <= reply_max_bytes) changed |= take_answer(rest.substr(0, s.length));
+        i += s.length;
     }
+    return changed;
+}
+
+bool terminal_reply_reader::holds_lone_start() const
+{
+    if (skipping_) return false;
+    return pending_.size() == 1 || (pending_.size() == 2 && (pending_[1] == '[' || is_string_introducer(pending_[1])));
+}
+
+void terminal_reply_reader::release_lone_start(std::string& keys)
+{
+    if (!holds_lone_start()) return;
+    keys += pending_;
+    pending_.clear();
+}
+
+void terminal_reply_reader::drop_unfinished()
+{
+    pending_.clear();
+    skipping_ = 0;
+}
+
+bool terminal_reply_reader::holds_attributes_start() const
+{
+    return pending_.size() >= 3 && pending_[1] == '[' && pending_[2] == '?';
 }
 
 }  // namespace virtual_pc
