@@ -247,6 +247,29 @@ describe('the page', () => {
     await page.close();
   });
 
+  it('draws the screens itself where the canvas cannot be handed to the worker', async () => {
+    const page = await chromium.browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    await page.goto(`${site.origin}/?mode=a&loops=1`);
+    await page.waitForFunction(() => document.getElementById('status').textContent, { timeout: 20000, polling: 50 });
+    assert.equal(await shownStatus(page), 'Exit status 0: the loop count of cycles was played.');
+    // The last screen: both panels and the captions drawn.
+    const lit = await page.evaluate(() => {
+      const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+      const litAt = (x, y) => pixels[(y * 320 + x) * 4 + 1] > 0;
+      const area = (x0, x1, y0, y1) => {
+        for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) if (litAt(x, y)) return true;
+        return false;
+      };
+      return { fast: area(0, 128, 0, 120), slow: area(160, 288, 0, 120), title: area(0, 320, 184, 192) };
+    });
+    assert.deepEqual(lit, { fast: true, slow: true, title: true });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   it('shows the screens of the native recording at the same steps, and records the same GIF', async () => {
     // A screen text longer than a line, with markup in it, as the native
     // build is given it.
