@@ -10,16 +10,11 @@ packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
           dpkg-dev zip)  # the packages target: dpkg-shlibdeps for the .deb, zip for the DOS zip
 if [[ "${1:-}" == --test ]]; then
   packages+=(dosbox xvfb xdotool tmux imagemagick python3-unicorn lintian unzip)
-<<<<<<< HEAD
+  # scripts/record-demo.sh and its test: the README's looping GIF.
+  packages+=(gifsicle)
   # Terminal emulators for the checks in tests/terminals, the font they are
   # also checked in, and numpy to read their screenshots.
   packages+=(xterm mlterm kitty fonts-dejavu-core python3-numpy)
-=======
-  # scripts/record-demo.sh and its test: the README's looping GIF.
-  packages+=(gifsicle)
-  # Terminal emulators for the checks in tests/terminals.
-  packages+=(xterm mlterm kitty)
->>>>>>> main
   # The web build and its page's tests in headless chromium.
   packages+=(emscripten chromium nodejs)
   # The fuzzing build: clang with libFuzzer and the sanitizers' runtimes.

@@ -36,8 +36,22 @@ if (query.get('embed') === '1') document.body.classList.add('embed');
 // index.html starts the worker, the program's compilation and the demo's
 // download as soon as it is read.
 const { worker, program: compiled, demo } = window.ploventStart;
-const offscreen = canvas.transferControlToOffscreen();
-worker.postMessage({ type: 'screen', canvas: offscreen }, [offscreen]);
+// A browser that cannot hand the canvas to the worker gets each screen's
+// pixels from it and draws them here.
+const pageDrawing = !canvas.transferControlToOffscreen;
+let drawScreen = null;
+if (pageDrawing) {
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(canvas.width, canvas.height);
+  drawScreen = (pixels) => {
+    image.data.set(pixels);
+    context.putImageData(image, 0, 0);
+  };
+  worker.postMessage({ type: 'screen', canvas: null });
+} else {
+  const offscreen = canvas.transferControlToOffscreen();
+  worker.postMessage({ type: 'screen', canvas: offscreen }, [offscreen]);
+}
 compiled.then((module) => worker.postMessage({ type: 'program', module }));
 
 const exitMeanings = {
@@ -61,7 +75,7 @@ window.ploventTimes = { firstScreen: null, screens: [] };
 // Set before the page's script runs, window.ploventScreenPixels asks for
 // each screen's pixels too (the canvas is the worker's, so they cannot be
 // read back from it): the tests and the benchmark compare them.
-const screenCopies = window.ploventScreenPixels === true;
+const screenCopies = window.ploventScreenPixels === true || pageDrawing;
 let runs = 0;
 
 // The program's arguments after its name: picture name, mode, loops,
@@ -106,6 +120,7 @@ function clearOutcome() {
 function showProblem(text) {
   if (current) current.ended = true;
   worker.postMessage({ type: 'clear' });
+  if (drawScreen) drawScreen(new Uint8ClampedArray(canvas.width * canvas.height * 4).map((v, i) => (i % 4 === 3 ? 255 : 0)));
   clearOutcome();
   loading.hidden = true;
   escapeButton.hidden = true;
@@ -139,6 +154,7 @@ function startRun(chosen, args) {
 const fromWorker = {
   screen({ tick, time, pixels }) {
     loading.hidden = true;
+    if (drawScreen) drawScreen(pixels);
     const now = time - performance.timeOrigin;
     if (window.ploventTimes.firstScreen === null) window.ploventTimes.firstScreen = now;
     window.ploventTimes.screens.push({ tick, time: now });

@@ -8,7 +8,8 @@
 // line of the console and the run's end.
 //
 // Messages from the page:
-//   { type: 'screen', canvas }            the canvas to draw on, once
+//   { type: 'screen', canvas }            the canvas to draw on, once; null
+//                                         where the page draws the copies
 //   { type: 'program', module }           the compiled program, once
 //   { type: 'run', id, args, picture, copies, gifSize }
 //       a new run (the one before it ends as Ctrl-C would, unseen);
@@ -18,7 +19,7 @@
 //       the recording
 //   { type: 'key', id, key }              a key event for run id
 //   { type: 'clear' }                     end the run, unseen, and clear
-//                                         the screen
+//                                         the screen (where it draws)
 // Messages to the page, each with the run's id:
 //   { type: 'screen', id, tick, time, pixels? }   time: ms since the epoch
 //   { type: 'print', id, line }
@@ -58,8 +59,10 @@ function startRun({ id, args, picture, copies, gifSize }) {
     gifSize,
     showScreen(rgba, tick) {
       if (stopped) return;
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+      if (context) {
+        image.data.set(rgba);
+        context.putImageData(image, 0, 0);
+      }
       const message = { type: 'screen', id, tick, time: performance.timeOrigin + performance.now() };
       if (!copies) {
         postMessage(message);
@@ -111,6 +114,7 @@ function startRun({ id, args, picture, copies, gifSize }) {
 onmessage = ({ data }) => {
   switch (data.type) {
     case 'screen':
+      if (!data.canvas) break;  // the page draws (with the copies it asks for)
       context = data.canvas.getContext('2d', { alpha: false });
       image = context.createImageData(screenWidth, screenHeight);
       break;
@@ -123,8 +127,10 @@ onmessage = ({ data }) => {
     case 'clear':
       if (current) current.stop();
       current = null;
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, screenWidth, screenHeight);
+      if (context) {
+        context.fillStyle = '#000';
+        context.fillRect(0, 0, screenWidth, screenHeight);
+      }
       break;
     case 'key':
       if (current && current.id === data.id && current.active) current.keys.push(data.key);

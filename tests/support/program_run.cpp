@@ -16,6 +16,10 @@
 
 #include "pseudo_terminal.h"
 
+#ifdef __SANITIZE_ADDRESS__
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace plovent_test {
 
 const std::string& plovent_binary()
@@ -64,6 +68,17 @@ bool same_settings(const termios& a, const termios& b)
 }
 
 namespace {
+
+// A child's peak resident size counts what it held before exec, pages
+// shared with this process among them. Under AddressSanitizer the memory
+// this process freed stays resident in the sanitizer's quarantine, and
+// would be counted as the program's: it is given back before each fork.
+void release_freed_memory()
+{
+#ifdef __SANITIZE_ADDRESS__
+    __sanitizer_purge_allocator();
+#endif
+}
 
 using clock_type = std::chrono::steady_clock;
 
@@ -131,6 +146,7 @@ program_result run_program(const program_run& run)
         return result;
     }
 
+    release_freed_memory();
     const auto start = clock_type::now();
     pid_t child = ::fork();
     if (child < 0) return result;

@@ -26,7 +26,9 @@ int give(GifFileType* gif, GifByteType* into, int count)
     return static_cast<int>(n);
 }
 
-TEST(ItermImage, TheHalfIsSentAsItsOwnPixelsInItsOwnColoursStretchedOverItsCells)
+// The half at the size it is shown at (here 176 x 264 pixels over 44 x 33
+// cells: 4:3 for the whole), each pixel the nearest screen pixel.
+TEST(ItermImage, TheHalfIsSentAsItsOwnPixelsInItsOwnColoursAtItsShape)
 {
     std::array<std::uint8_t, video_memory_bytes> memory{};
     dac_registers dac{};
@@ -35,7 +37,7 @@ TEST(ItermImage, TheHalfIsSentAsItsOwnPixelsInItsOwnColoursStretchedOverItsCells
     screen_view screen{memory, dac, 0};
 
     std::string out;
-    append_iterm_image(out, screen_columns_gif(screen, 160, 320), 44, 33);
+    append_iterm_image(out, screen_columns_gif(screen, 160, 320, 176, 264), 44, 33);
     // The base64 payload is tens of kilobytes: std::regex would recurse once
     // a character and run out of stack, so the frame is taken apart by hand.
     const std::string head = "\x1b]1337;File=inline=1;size=";
@@ -61,23 +63,23 @@ TEST(ItermImage, TheHalfIsSentAsItsOwnPixelsInItsOwnColoursStretchedOverItsCells
     GifFileType* gif = DGifOpen(&r, give, &error);
     ASSERT_NE(gif, nullptr);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-    ASSERT_EQ(gif->SWidth, 160);
-    ASSERT_EQ(gif->SHeight, 200);
+    ASSERT_EQ(gif->SWidth, 176);
+    ASSERT_EQ(gif->SHeight, 264);
     ASSERT_EQ(gif->ImageCount, 1);
     const ColorMapObject* map = gif->SColorMap;
     ASSERT_NE(map, nullptr);
     int wrong = 0;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 160; ++x) {
-            int index = gif->SavedImages[0].RasterBits[y * 160 + x];
+    for (int y = 0; y < 264; ++y)
+        for (int x = 0; x < 176; ++x) {
+            int index = gif->SavedImages[0].RasterBits[y * 176 + x];
             const GifColorType& c = map->Colors[index];
-            std::uint8_t want = memory[y * 320 + 160 + x];
+            std::uint8_t want = memory[(y * 200 / 264) * 320 + 160 + x * 160 / 176];
             wrong += c.Red != dac_to_8bit(dac[3 * want]) || c.Green != dac_to_8bit(dac[3 * want + 1]) ||
                      c.Blue != dac_to_8bit(dac[3 * want + 2]);
         }
     EXPECT_EQ(wrong, 0);
     DGifCloseFile(gif, &error);
-    EXPECT_LT(r.bytes.size(), 160u * 200u) << "compressed";
+    EXPECT_LT(r.bytes.size(), 176u * 264u) << "compressed";
 }
 
 }  // namespace

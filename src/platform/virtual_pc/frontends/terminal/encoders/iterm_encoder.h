@@ -1,7 +1,7 @@
 // iTerm2 inline images (iTerm2's "Inline Images Protocol", OSC 1337
 // File=; the image itself in iterm_image.h): each half a GIF of the
-// screen's own 160 x 200 pixels, which the terminal stretches over the
-// half's cells, at 4:3.
+// screen's own pixels at the shape the half is shown in (4:3 for the
+// whole), which the terminal stretches over the half's cells.
 #pragma once
 #include "platform/virtual_pc/frontends/terminal/encoders/picture_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_choice.h"

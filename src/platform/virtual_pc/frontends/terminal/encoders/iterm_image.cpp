@@ -19,11 +19,11 @@ int gather(GifFileType* gif, const GifByteType* bytes, int count)
 
 }  // namespace
 
-std::string screen_columns_gif(const screen_view& screen, int first_column, int end_column)
+std::string screen_columns_gif(const screen_view& screen, int first_column, int end_column, int width, int height)
 {
     std::string out;
-    int width = end_column - first_column;
-    if (width <= 0) return out;
+    int columns = end_column - first_column;
+    if (columns <= 0 || width <= 0 || height <= 0) return out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, gather, &error);
     if (!gif) return {};
@@ -31,12 +31,14 @@ std::string screen_columns_gif(const screen_view& screen, int first_column, int 
     for (int i = 0; i < 256; ++i)
         colours[i] = {dac_to_8bit(screen.dac[3 * i]), dac_to_8bit(screen.dac[3 * i + 1]), dac_to_8bit(screen.dac[3 * i + 2])};
     ColorMapObject* map = GifMakeMapObject(256, colours);
-    bool ok = map && EGifPutScreenDesc(gif, width, screen_height, 8, 0, map) != GIF_ERROR &&
-              EGifPutImageDesc(gif, 0, 0, width, screen_height, false, nullptr) != GIF_ERROR;
+    bool ok = map && EGifPutScreenDesc(gif, width, height, 8, 0, map) != GIF_ERROR &&
+              EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_ERROR;
+    std::vector<int> source_column(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) source_column[x] = first_column + x * columns / width;
     std::vector<GifPixelType> line(static_cast<std::size_t>(width));
-    for (int y = 0; ok && y < screen_height; ++y) {
-        const std::uint8_t* row = screen.video_memory.data() + y * screen_width + first_column;
-        line.assign(row, row + width);
+    for (int y = 0; ok && y < height; ++y) {
+        const std::uint8_t* row = screen.video_memory.data() + y * screen_height / height * screen_width;
+        for (int x = 0; x < width; ++x) line[x] = row[source_column[x]];
         ok = EGifPutLine(gif, line.data(), width) != GIF_ERROR;
     }
     if (map) GifFreeMapObject(map);
