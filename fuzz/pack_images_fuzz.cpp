@@ -3,6 +3,7 @@
 // orientation) and WebP readers, the composition of GIF and WebP frames
 // with their blends and disposals, the fill of fewer than twelve, and the
 // conversion of each frame to grey levels, still and animated.
+#include "exif_orientation.h"
 #include "failure.h"
 #include "grey_conversion.h"
 #include "image_decoding.h"
@@ -54,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const pack::image_limits limits = fuzzing_limits();
     if (size > limits.file_bytes) return 0;
+    // Exif data on its own, as a JPEG's APP1 segment holds it, reaches the
+    // Exif reader without a JPEG around it.
+    if (pack::is_exif_segment(data, size)) {
+        const pack::orientation o = pack::exif_orientation(data, size);
+        if (o < 1 || o > 8) std::abort();
+        return 0;
+    }
     pack::image_data image;
     image.data.assign(data, data + size);
     image.format = pack::format_of(data, size);

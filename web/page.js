@@ -22,8 +22,22 @@ const fields = { mode: form.elements.mode, loops: form.elements.loops, text: for
 // index.html starts the worker, the program's compilation and the demo's
 // download as soon as it is read.
 const { worker, program: compiled, demo } = window.ploventStart;
-const offscreen = canvas.transferControlToOffscreen();
-worker.postMessage({ type: 'screen', canvas: offscreen }, [offscreen]);
+// A browser that cannot hand the canvas to the worker gets each screen's
+// pixels from it and draws them here.
+const pageDrawing = !canvas.transferControlToOffscreen;
+let drawScreen = null;
+if (pageDrawing) {
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(canvas.width, canvas.height);
+  drawScreen = (pixels) => {
+    image.data.set(pixels);
+    context.putImageData(image, 0, 0);
+  };
+  worker.postMessage({ type: 'screen', canvas: null });
+} else {
+  const offscreen = canvas.transferControlToOffscreen();
+  worker.postMessage({ type: 'screen', canvas: offscreen }, [offscreen]);
+}
 compiled.then((module) => worker.postMessage({ type: 'program', module }));
 
 const exitMeanings = {
@@ -46,7 +60,7 @@ window.ploventTimes = { firstScreen: null, screens: [] };
 // Set before the page's script runs, window.ploventScreenPixels asks for
 // each screen's pixels too (the canvas is the worker's, so they cannot be
 // read back from it): the tests and the benchmark compare them.
-const screenCopies = window.ploventScreenPixels === true;
+const screenCopies = window.ploventScreenPixels === true || pageDrawing;
 let runs = 0;
 
 // The program's arguments after its name: picture name, mode, loops,
@@ -82,6 +96,7 @@ function startRun(chosen, args) {
 // are dropped.
 const fromWorker = {
   screen({ tick, time, pixels }) {
+    if (drawScreen) drawScreen(pixels);
     const now = time - performance.timeOrigin;
     if (window.ploventTimes.firstScreen === null) window.ploventTimes.firstScreen = now;
     window.ploventTimes.screens.push({ tick, time: now });

@@ -8,7 +8,8 @@
 // line of the console and the run's end.
 //
 // Messages from the page:
-//   { type: 'screen', canvas }            the canvas to draw on, once
+//   { type: 'screen', canvas }            the canvas to draw on, once; null
+//                                         where the page draws the copies
 //   { type: 'program', module }           the compiled program, once
 //   { type: 'run', id, args, picture, copies }
 //       a new run (the one before it ends as Ctrl-C would, unseen);
@@ -53,8 +54,10 @@ function startRun({ id, args, picture, copies }) {
     arguments: args,
     showScreen(rgba, tick) {
       if (stopped) return;
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+      if (context) {
+        image.data.set(rgba);
+        context.putImageData(image, 0, 0);
+      }
       const message = { type: 'screen', id, tick, time: performance.timeOrigin + performance.now() };
       if (!copies) {
         postMessage(message);
@@ -103,6 +106,7 @@ function startRun({ id, args, picture, copies }) {
 onmessage = ({ data }) => {
   switch (data.type) {
     case 'screen':
+      if (!data.canvas) break;  // the page draws (with the copies it asks for)
       context = data.canvas.getContext('2d', { alpha: false });
       image = context.createImageData(screenWidth, screenHeight);
       break;

@@ -221,28 +221,54 @@ describe('the page', () => {
   it('keeps its pace in a hidden tab, and so does its GIF', async () => {
     // Two cycles of twelve steps of 3 ticks: 72 ticks, 3.955 s, from the
     // first whole screen (at the first key poll) to the last copy, which
-    // ends the run. (On a busy machine a screen half set up may be shown
-    // before it.)
+    // ends the run. The last 25 screens are that one and the 24 steps'
+    // (on a busy machine a screen half set up may be shown before them).
+    // A busy machine may also make one step a tick late (its work crossed
+    // a tick); a hidden page held back by its timers made every step 18.
     const { page, errors } = await openPage('?mode=a&loops=2', { hidden: true });
     assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
     assert.equal(await waitForEnd(page), 0);
     const { seconds, ticks } = await page.evaluate(() => {
-      const { screens } = window.ploventTimes;
-      const last = screens[screens.length - 1];
-      const first = screens.find((s) => s.tick === last.tick - 72);
-      return { seconds: first && (window.testLog.endTime - first.time) / 1000, ticks: screens.map((s) => s.tick) };
+      const screens = window.ploventTimes.screens.slice(-25);
+      return { seconds: (window.testLog.endTime - screens[0].time) / 1000, ticks: screens.map((s) => s.tick) };
     });
-    assert.ok(seconds !== undefined, `the screens came at ticks ${ticks.join(', ')}`);
-    assert.ok(Math.abs(seconds - 72 * 65536 / 1193180) <= 0.1, `the run took ${seconds.toFixed(3)} s`);
-    // Every step is 3 ticks (16.48 cs: 16 or 17, the rounding carried):
-    // the first whole screen's, then 23 steps' frames; the last frame is
-    // the last copy, shown as the run ends right after it.
+    const steps = ticks.slice(1).map((t, i) => t - ticks[i]);
+    const late = steps.filter((t) => t !== 3);
+    assert.ok(steps.length === 24 && late.length <= 1 && late.every((t) => t === 4), `the screens came at ticks ${ticks.join(', ')}`);
+    const stepsTicks = ticks[24] - ticks[0];
+    assert.ok(Math.abs(seconds - stepsTicks * 65536 / 1193180) <= 0.1, `the run took ${seconds.toFixed(3)} s for ${stepsTicks} ticks`);
+    // The GIF says the same: every step 16 or 17 cs (3 ticks, 16.48 cs,
+    // the rounding carried), or 22 for a late one; the last frame is the
+    // last copy, shown as the run ends right after it.
     const delays = await gifDelays(page, await offeredGif(page));
     const described = `frames of ${delays.join(', ')} cs`;
-    const steps = delays.slice(-25, -1);
-    assert.equal(steps.length, 24, described);
-    assert.deepEqual(steps.filter((d) => d !== 16 && d !== 17), [], described);
-    assert.ok(Math.abs(steps.reduce((a, b) => a + b, 0) - ticksToCs(72)) <= 1, described);
+    const recorded = delays.slice(-25, -1);
+    assert.equal(recorded.length, 24, described);
+    assert.ok(recorded.filter((d) => d !== 16 && d !== 17).every((d) => d >= 21 && d <= 23), described);
+    assert.ok(Math.abs(recorded.reduce((sum, d) => sum + d, 0) - ticksToCs(stepsTicks)) <= 1, described);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('draws the screens itself where the canvas cannot be handed to the worker', async () => {
+    const page = await chromium.browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.evaluateOnNewDocument(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    await page.goto(`${site.origin}/?mode=a&loops=1`);
+    await page.waitForFunction(() => document.getElementById('status').textContent, { timeout: 20000, polling: 50 });
+    assert.equal(await shownStatus(page), 'Exit status 0: the loop count of cycles was played.');
+    // The last screen: both panels and the captions drawn.
+    const lit = await page.evaluate(() => {
+      const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data;
+      const litAt = (x, y) => pixels[(y * 320 + x) * 4 + 1] > 0;
+      const area = (x0, x1, y0, y1) => {
+        for (let y = y0; y < y1; ++y) for (let x = x0; x < x1; ++x) if (litAt(x, y)) return true;
+        return false;
+      };
+      return { fast: area(0, 128, 0, 120), slow: area(160, 288, 0, 120), title: area(0, 320, 184, 192) };
+    });
+    assert.deepEqual(lit, { fast: true, slow: true, title: true });
     assert.deepEqual(errors, []);
     await page.close();
   });

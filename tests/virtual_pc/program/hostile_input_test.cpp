@@ -297,6 +297,17 @@ TEST(HostileInput, AFileSizeLimitIsAFailedWrite)
     EXPECT_EQ(folder.names(), std::vector<std::string>{"anim.raw"});
 }
 
+// Stops the X server once plovent's window is there (at once without
+// xdotool), so that a loaded machine still has screens recorded by then.
+void stop_once_shown(virtual_x_server& x)
+{
+    const std::string wait =
+        "DISPLAY=" + x.display() + " timeout 10 xdotool search --sync --onlyvisible --name '^plovent$' >/dev/null 2>&1";
+    if (std::system("command -v xdotool >/dev/null 2>&1") == 0 && std::system(wait.c_str()) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    x.stop();
+}
+
 // The X server going away in the middle of a window run, with and without
 // a terminal: one message of ours, status 3, the recording finished and
 // nothing half-made left, and no hang.
@@ -311,13 +322,13 @@ TEST(HostileInput, AVanishedDisplayEndsTheRunWithItsRecordingFinished)
         const char* how = connect == connection::pipes ? "with pipes" : "in a terminal";
         virtual_x_server x(640, 480);
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-        program_result r =
-            run_program({.arguments = {folder.file("anim.raw")},
-                         .environment = {"DISPLAY=" + x.display(), "PLOVENT_DISPLAY=window", "TERM=xterm-256color",
-                                         "PLOVENT_RECORD=" + gif},
-                         .connect = connect,
-                         .steps = {{.at = std::chrono::milliseconds(1500), .action = [&](pid_t, int) { x.stop(); }}},
-                         .time_limit = std::chrono::milliseconds(10000)});
+        program_result r = run_program(
+            {.arguments = {folder.file("anim.raw")},
+             .environment = {"DISPLAY=" + x.display(), "PLOVENT_DISPLAY=window", "TERM=xterm-256color",
+                             "PLOVENT_RECORD=" + gif},
+             .connect = connect,
+             .steps = {{.at = std::chrono::milliseconds(1500), .action = [&](pid_t, int) { stop_once_shown(x); }}},
+             .time_limit = std::chrono::milliseconds(10000)});
         EXPECT_FALSE(r.timed_out) << how;
         EXPECT_EQ(r.status(), 3) << how << ": " << r.summary();
         const std::string said = connect == connection::pipes ? r.error : r.output;

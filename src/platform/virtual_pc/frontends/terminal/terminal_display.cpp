@@ -298,15 +298,23 @@ void terminal_display::append_part(int part, std::uint64_t key, const rendered_p
             for (std::uint64_t& shown : on_screen_) shown = 0;  // the other half went with the images
         return;
     }
+    // A half that replaces another on the screen: only the cells that
+    // differ, where the encoder can tell them.
+    std::vector<std::uint64_t>& shown = shown_pieces_[part];
+    if (!clear_first_ && on_screen_[part] != 0) {
+        const rendered_part* before = cache_.find(on_screen_[part]);
+        if (before && renderer_->append_changes(part, *before, picture, frame_)) {
+            shown = picture.piece_hashes;
+            return;
+        }
+    }
     // Pieces already on the screen as they are (rows of the captions, black
     // rows) are not sent again.
-    std::vector<std::uint64_t>& shown = shown_pieces_[part];
     if (clear_first_ || shown.size() != picture.piece_ends.size()) shown.assign(picture.piece_ends.size(), 0);
     for (std::size_t i = 0; i < picture.piece_ends.size(); ++i) {
-        std::string_view piece = picture.piece(i);
-        std::uint64_t h = std::hash<std::string_view>{}(piece);
+        std::uint64_t h = picture.piece_hashes[i];
         if (shown[i] == h && picture.piece_ends.size() > 1) continue;
-        frame_ += piece;
+        frame_ += picture.piece(i);
         shown[i] = h;
     }
 }

@@ -45,6 +45,11 @@ public:
     bool needs_rgba() const { return encoder_->needs_rgba(); }
     // See picture_encoder::text_fingerprint.
     std::uint64_t text_fingerprint(const screen_view& screen) const { return encoder_->text_fingerprint(screen); }
+    // See picture_encoder::append_changes.
+    bool append_changes(int part, const rendered_part& shown, const rendered_part& next, std::string& out)
+    {
+        return encoder_->append_changes(part, shown, next, out);
+    }
 
     const terminal_layout& layout() const { return layout_; }
     terminal_choice choice() const { return choice_; }

@@ -18,6 +18,7 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
     }
     auto next = captions.characters.begin();
     rendered_part out;
+    out.cells.reserve(static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows));
     for (int row = 0; row < cells.rows; ++row) {
         append_cursor_move(out.bytes, cells.top + row, cells.left);
         out.bytes += "\x1b[0m";
@@ -28,7 +29,7 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
                 row_characters_[static_cast<std::size_t>(next->column)] = next->shown;
             characters = row_characters_.data();
         }
-        blocks_.append_row(out.bytes, source, row, first_column, first_column + cells.columns, characters);
+        blocks_.append_row(out.bytes, source, row, first_column, first_column + cells.columns, characters, &out.cells);
         out.bytes += "\x1b[0m";
         out.end_piece();
     }
@@ -39,6 +40,46 @@ std::uint64_t block_encoder::text_fingerprint(const screen_view& screen) const
 {
     if (!screen.text) return 0;
     return text_captions_fingerprint(place_text_captions(screen, layout_.cells.width, layout_.cells.height));
+}
+
+}  // namespace virtual_pc
+
+namespace virtual_pc {
+
+// Unchanged cells between two changed ones are sent again when there are
+// no more than this many: cheaper than a cursor move and the colours anew.
+constexpr int resend_gap = 4;
+
+bool block_encoder::append_changes(int part, const rendered_part& shown, const rendered_part& next, std::string& out)
+{
+    part_cells cells = cells_of_part(layout_, part);
+    std::size_t size = static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows);
+    if (shown.cells.size() != size || next.cells.size() != size) return false;
+    std::size_t before = out.size();
+    for (int row = 0; row < cells.rows; ++row) {
+        const drawn_cell* was = shown.cells.data() + static_cast<std::size_t>(row) * cells.columns;
+        const drawn_cell* now = next.cells.data() + static_cast<std::size_t>(row) * cells.columns;
+        for (int first = 0; first < cells.columns;) {
+            if (was[first] == now[first]) {
+                ++first;
+                continue;
+            }
+            int end = first + 1;
+            for (int unchanged = 0; end + unchanged < cells.columns;) {
+                if (was[end + unchanged] == now[end + unchanged]) {
+                    if (++unchanged > resend_gap) break;
+                } else {
+                    end += unchanged + 1;
+                    unchanged = 0;
+                }
+            }
+            append_cursor_move(out, cells.top + row, cells.left + first);
+            blocks_.append_cells(out, now + first, static_cast<std::size_t>(end - first));
+            first = end;
+        }
+    }
+    if (out.size() != before) out += "\x1b[0m";
+    return true;
 }
 
 }  // namespace virtual_pc

@@ -1,7 +1,8 @@
 // Unicode blocks (block_symbols.h), coloured with SGR (ECMA-48, and the
 // 256-colour and 24-bit forms xterm's ctlseqs describe): each half a row
 // of cells at a time, each row at its own place. The teletype's text is
-// drawn as characters (text_captions.h).
+// drawn as characters (text_captions.h). A half that replaces another on
+// the screen is sent as the runs of cells that differ.
 #pragma once
 #include <array>
 #include <vector>
@@ -18,6 +19,7 @@ public:
         : layout_(layout), blocks_(layout.cells.width, layout.cells.height, colours) {}
     rendered_part encode(int part, const screen_view& screen, const rgba_screen& pixels) override;
     std::uint64_t text_fingerprint(const screen_view& screen) const override;
+    bool append_changes(int part, const rendered_part& shown, const rendered_part& next, std::string& out) override;
 
 private:
     terminal_layout layout_;

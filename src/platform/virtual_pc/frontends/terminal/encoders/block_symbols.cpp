@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <string_view>
 
 #include "native/utf8.h"
 #include "platform/virtual_pc/machine/screen_pixels.h"
@@ -51,11 +52,19 @@ int nearest_cube_level(int v)
     return best;
 }
 
-void append_number(std::string& out, int n)
+// Writes n (0 to 999) in decimal at p; gives the end.
+char* put_number(char* p, int n)
 {
-    if (n >= 100) out += static_cast<char>('0' + n / 100);
-    if (n >= 10) out += static_cast<char>('0' + n / 10 % 10);
-    out += static_cast<char>('0' + n % 10);
+    if (n >= 100) *p++ = static_cast<char>('0' + n / 100);
+    if (n >= 10) *p++ = static_cast<char>('0' + n / 10 % 10);
+    *p++ = static_cast<char>('0' + n % 10);
+    return p;
+}
+
+char* put_text(char* p, std::string_view text)
+{
+    for (char c : text) *p++ = c;
+    return p;
 }
 
 std::vector<int> half_cell_edges(int cells, int pixels)
@@ -117,51 +126,67 @@ std::uint32_t block_symbols::terminal_colour(std::uint32_t rgb) const
 
 void block_symbols::append_colour(std::string& out, std::uint32_t colour, bool background) const
 {
+    // Made in a buffer and appended at once: this runs for most cells.
+    char sequence[24];
+    char* p = sequence;
     switch (colours_) {
     case terminal_colours::truecolor:
-        out += background ? "\x1b[48;2;" : "\x1b[38;2;";
-        append_number(out, red(colour));
-        out += ';';
-        append_number(out, green(colour));
-        out += ';';
-        append_number(out, blue(colour));
+        p = put_text(p, background ? "\x1b[48;2;" : "\x1b[38;2;");
+        p = put_number(p, red(colour));
+        *p++ = ';';
+        p = put_number(p, green(colour));
+        *p++ = ';';
+        p = put_number(p, blue(colour));
         break;
     case terminal_colours::indexed_256:
-        out += background ? "\x1b[48;5;" : "\x1b[38;5;";
-        append_number(out, static_cast<int>(colour));
+        p = put_text(p, background ? "\x1b[48;5;" : "\x1b[38;5;");
+        p = put_number(p, static_cast<int>(colour));
         break;
     case terminal_colours::indexed_16: {
         int index = static_cast<int>(colour);
-        out += "\x1b[";
-        append_number(out, (index < 8 ? 30 : 82) + index + (background ? 10 : 0));
+        p = put_text(p, "\x1b[");
+        p = put_number(p, (index < 8 ? 30 : 82) + index + (background ? 10 : 0));
         break;
     }
     }
-    out += 'm';
+    *p++ = 'm';
+    out.append(sequence, static_cast<std::size_t>(p - sequence));
+}
+
+void block_symbols::append_cells(std::string& out, const drawn_cell* cells, std::size_t count) const
+{
+    std::int64_t shown_fg = -1, shown_bg = -1;
+    for (const drawn_cell* c = cells; c != cells + count; ++c) {
+        if (c->fg >= 0 && c->fg != shown_fg) append_colour(out, static_cast<std::uint32_t>(shown_fg = c->fg), false);
+        if (c->bg != shown_bg) append_colour(out, static_cast<std::uint32_t>(shown_bg = c->bg), true);
+        if (c->glyph < 16) out += quadrant_blocks[c->glyph];
+        else native::append_utf8(out, c->glyph);
+    }
 }
 
 void block_symbols::append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
-                               const cell_character* characters)
+                               const cell_character* characters, std::vector<drawn_cell>* cells)
 {
+    row_.clear();
     std::uint32_t palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * i])) << 16 |
                      static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * i + 1])) << 8 | dac_to_8bit(screen.dac[3 * i + 2]);
-    // The colours the terminal has set, as told to it; -1: not known.
+    // The colours the terminal will have set, as told to it; -1: not known.
     std::int64_t shown_fg = -1, shown_bg = -1;
-    auto set_colours = [&](std::int64_t fg, std::int64_t bg) {
-        if (fg >= 0 && fg != shown_fg) append_colour(out, static_cast<std::uint32_t>(shown_fg = fg), false);
-        if (bg >= 0 && bg != shown_bg) append_colour(out, static_cast<std::uint32_t>(shown_bg = bg), true);
+    auto draw = [&](char32_t glyph, std::int64_t fg, std::int64_t bg) {
+        if (fg >= 0) shown_fg = fg;
+        shown_bg = bg;
+        row_.push_back({glyph, static_cast<std::int32_t>(fg), static_cast<std::int32_t>(bg)});
     };
     for (int column = first_column; column < end_column; ++column) {
         if (characters && characters[column].character) {
             const cell_character& c = characters[column];
-            set_colours(terminal_colour(c.ink), terminal_colour(c.paper));
-            native::append_utf8(out, c.character);
+            draw(c.character, terminal_colour(c.ink), terminal_colour(c.paper));
             continue;
         }
-        // The average colour of each quadrant.
-        std::uint32_t q[4];
+        // The average colour of each quadrant, by channel.
+        int q[4][3];
         for (int k = 0; k < 4; ++k) {
             const span& xs = x_spans_[static_cast<std::size_t>(2 * column + (k & 1))];
             const span& ys = y_spans_[static_cast<std::size_t>(2 * row + (k >> 1))];
@@ -173,39 +198,49 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                     r += red(c), g += green(c), b += blue(c);
                 }
             }
-            q[k] = static_cast<std::uint32_t>((r + n / 2) / n) << 16 | static_cast<std::uint32_t>((g + n / 2) / n) << 8 |
-                   static_cast<std::uint32_t>((b + n / 2) / n);
+            q[k][0] = (r + n / 2) / n, q[k][1] = (g + n / 2) / n, q[k][2] = (b + n / 2) / n;
         }
+        auto pack = [](const int* c) {
+            return static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 |
+                   static_cast<std::uint32_t>(c[2]);
+        };
         // The split of the four into two colours that fits them best (the
-        // bottom right quadrant is always in the background group here).
+        // bottom right quadrant is always in the background group here). A
+        // flat cell, the most common (black areas, the captions' paper),
+        // needs no search.
         int best_mask = 0, best_error = 1 << 30;
-        std::uint32_t best_fg = q[0], best_bg = q[0];
-        for (int mask = 0; mask < 8; ++mask) {
-            int sum[2][3] = {}, count[2] = {};
-            for (int k = 0; k < 4; ++k) {
-                int group = (mask >> k & 1) ? 0 : 1;
-                sum[group][0] += red(q[k]), sum[group][1] += green(q[k]), sum[group][2] += blue(q[k]);
-                ++count[group];
+        std::uint32_t best_fg = pack(q[0]), best_bg = best_fg;
+        bool flat = true;
+        for (int k = 1; k < 4; ++k) flat = flat && q[k][0] == q[0][0] && q[k][1] == q[0][1] && q[k][2] == q[0][2];
+        int total[3] = {q[0][0] + q[1][0] + q[2][0] + q[3][0], q[0][1] + q[1][1] + q[2][1] + q[3][1],
+                        q[0][2] + q[1][2] + q[2][2] + q[3][2]};
+        for (int mask = flat ? 8 : 0; mask < 8; ++mask) {
+            int count0 = std::popcount(static_cast<unsigned>(mask)), count1 = 4 - count0;
+            int mean[2][3] = {};
+            for (int ch = 0; ch < 3; ++ch) {
+                int sum0 = 0;
+                for (int k = 0; k < 3; ++k)
+                    if (mask >> k & 1) sum0 += q[k][ch];
+                if (count0) mean[0][ch] = sum0 / count0;
+                mean[1][ch] = (total[ch] - sum0) / count1;
             }
-            std::uint32_t mean[2] = {0, 0};
-            for (int g = 0; g < 2; ++g)
-                if (count[g])
-                    mean[g] = static_cast<std::uint32_t>(sum[g][0] / count[g]) << 16 |
-                              static_cast<std::uint32_t>(sum[g][1] / count[g]) << 8 |
-                              static_cast<std::uint32_t>(sum[g][2] / count[g]);
             int error = split_penalty[mask];
-            for (int k = 0; k < 4; ++k) error += distance(q[k], mean[(mask >> k & 1) ? 0 : 1]);
+            for (int k = 0; k < 4; ++k) {
+                const int* m = mean[(mask >> k & 1) ? 0 : 1];
+                int dr = q[k][0] - m[0], dg = q[k][1] - m[1], db = q[k][2] - m[2];
+                error += dr * dr + dg * dg + db * db;
+            }
             if (error < best_error) {
-                best_error = error, best_mask = mask, best_fg = mean[0], best_bg = mean[1];
+                best_error = error, best_mask = mask, best_fg = pack(mean[0]), best_bg = pack(mean[1]);
                 if (error == 0) break;
             }
         }
-        std::int64_t fg = terminal_colour(best_fg), bg = terminal_colour(best_bg);
+        std::int64_t bg = terminal_colour(best_bg);
+        std::int64_t fg = best_mask == 0 ? bg : terminal_colour(best_fg);
         int mask = best_mask;
-        if (mask == 0 || fg == bg) {
+        if (fg == bg) {
             // One colour: a space on it.
-            set_colours(-1, bg);
-            out += ' ';
+            draw(0, -1, bg);
             continue;
         }
         // The block in the foreground covers the smaller part; for halves,
@@ -216,9 +251,10 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
             mask = 15 - mask;
             std::swap(fg, bg);
         }
-        set_colours(fg, bg);
-        out += quadrant_blocks[mask];
+        draw(static_cast<char32_t>(mask), fg, bg);
     }
+    append_cells(out, row_.data(), row_.size());
+    if (cells) cells->insert(cells->end(), row_.begin(), row_.end());
 }
 
 }  // namespace virtual_pc

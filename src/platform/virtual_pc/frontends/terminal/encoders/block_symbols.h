@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/virtual_pc/machine/display.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/picture_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_choice.h"
 
 namespace virtual_pc {
@@ -41,7 +42,11 @@ public:
     // given, holds a cell_character for each column of the row: those with
     // a character are drawn as it.
     void append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
-                    const cell_character* characters = nullptr);
+                    const cell_character* characters = nullptr, std::vector<drawn_cell>* cells = nullptr);
+
+    // Appends count cells as drawn, from colours not known: what a row
+    // starts with, or a run of cells sent on its own.
+    void append_cells(std::string& out, const drawn_cell* cells, std::size_t count) const;
 
 private:
     struct span { int first, end; };  // screen pixels [first, end)
@@ -53,6 +58,7 @@ private:
     int columns_, rows_;
     terminal_colours colours_;
     std::vector<span> x_spans_, y_spans_;  // of each half cell across and down
+    std::vector<drawn_cell> row_;           // the row being drawn
 };
 
 }  // namespace virtual_pc

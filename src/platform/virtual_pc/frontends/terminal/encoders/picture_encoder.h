@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +34,23 @@ struct part_cells {
 };
 part_cells cells_of_part(const terminal_layout& layout, int part);
 
+// One character cell as a text-cell output draws it: its glyph and its
+// colours as the terminal is told them.
+struct drawn_cell {
+    char32_t glyph;         // below 16: a set of quadrants (see block_symbols); else a character
+    std::int32_t fg, bg;    // -1 for a space's foreground: it has none
+    friend bool operator==(const drawn_cell&, const drawn_cell&) = default;
+};
+
 // One half of the picture as the bytes that draw it, in pieces that can be
 // sent on their own, each placing itself: a row of cells each for blocks
 // (each leaving the colours reset), a band of rows each for sixels, the
 // whole image for kitty and iTerm2.
 struct rendered_part {
     std::string bytes;
-    std::vector<std::size_t> piece_ends;  // end offset of each piece in bytes
+    std::vector<std::size_t> piece_ends;     // end offset of each piece in bytes
+    std::vector<std::uint64_t> piece_hashes;  // and its hash, to tell at once whether it is on the screen
+    std::vector<drawn_cell> cells;  // a text-cell output's cells, row by row, to send only what changed
     // Passed through tmux: the cursor move in the outer terminal that puts
     // a kitty image (which the display wraps itself) in its place.
     std::string outer_move;
@@ -49,7 +60,12 @@ struct rendered_part {
         std::size_t start = i == 0 ? 0 : piece_ends[i - 1];
         return std::string_view(bytes).substr(start, piece_ends[i] - start);
     }
-    void end_piece() { piece_ends.push_back(bytes.size()); }
+    void end_piece()
+    {
+        std::size_t start = piece_ends.empty() ? 0 : piece_ends.back();
+        piece_hashes.push_back(std::hash<std::string_view>{}(std::string_view(bytes).substr(start)));
+        piece_ends.push_back(bytes.size());
+    }
 };
 
 // CUP to a 0-based row and column.
@@ -73,6 +89,15 @@ public:
     // display to tell renderings apart by; the pixels alone do not say
     // which cells are drawn as characters.
     virtual std::uint64_t text_fingerprint(const screen_view&) const { return 0; }
+
+    // For a text-cell output: appends what turns the half `part` from
+    // `shown` (on the screen as it is) into `next`, cell by cell, and gives
+    // true; false where the encoder cannot (the whole is sent instead).
+    virtual bool append_changes(int /*part*/, const rendered_part& /*shown*/, const rendered_part& /*next*/,
+                                std::string& /*out*/)
+    {
+        return false;
+    }
 };
 
 }  // namespace virtual_pc

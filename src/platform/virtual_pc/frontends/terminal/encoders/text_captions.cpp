@@ -52,9 +52,10 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
     text_captions out;
     out.paper.fill(-1);
     if (!screen.text || columns <= 0 || rows <= 0) return out;
-    // Which columns of each picture row are taken by runs placed so far.
-    std::vector<std::uint8_t> taken(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    std::vector<picture_run> taken;  // the runs placed so far
     for (int text_row = 0; text_row < text_rows; ++text_row) {
+        const std::uint16_t* drawn = screen.text->data() + text_row * text_columns;
+        if (std::all_of(drawn, drawn + text_columns, [](std::uint16_t c) { return c == no_character; })) continue;
         std::array<std::optional<shown_character>, text_columns> shown;
         for (int c = 0; c < text_columns; ++c) {
             shown_character s;
@@ -92,10 +93,11 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
                 !only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, middle_row}, columns, rows) &&
                 only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, other_row}, columns, rows))
                 row = other_row;
-            std::uint8_t* row_taken = taken.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns);
-            bool fits = n <= columns && std::none_of(row_taken + start, row_taken + start + n, [](std::uint8_t t) { return t; });
+            bool fits = n <= columns && std::none_of(taken.begin(), taken.end(), [&](const picture_run& t) {
+                            return t.row == row && t.start < start + n && start < t.start + t.length;
+                        });
             if (fits) {
-                std::fill(row_taken + start, row_taken + start + n, 1);
+                taken.push_back({start, n, row});
                 for (int k = 0; k < n; ++k) {
                     const shown_character& s = *at(first + k);
                     out.paper[static_cast<std::size_t>(text_row * text_columns + first + k)] = s.paper;

@@ -1,0 +1,152 @@
+// The terminal outputs' cost side by side: the demo playing in blocks and in
+// sixels in pseudo-terminals of 80 x 24, 160 x 50 and 240 x 67 cells (of 10
+// x 20 pixels), all six at once, with the floor (a program that only sleeps
+// to each step's due time and writes 10 KB) beside them. For each: the CPU
+// (every thread's, from the scheduler) from exec over the first `seconds`,
+// and from 2.5 s to the end, when every half has been drawn a few times
+// over; bytes written per screen; the first screen's time from exec; the
+// peak resident memory.
+//
+//   terminal_cost_bench [seconds] [COLORTERM value]
+//   (defaults: 20, truecolor; an empty value leaves blocks in 256 colours)
+#include <dirent.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds settled{2500};
+
+// CPU seconds the process's threads have run, as the scheduler counts them.
+double cpu_seconds_of(pid_t pid)
+{
+    double total = 0;
+    std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream stat(folder + "/" + e->d_name + "/schedstat");
+            double ns = 0;
+            if (stat >> ns) total += ns / 1e9;
+        }
+        closedir(d);
+    }
+    return total;
+}
+
+struct row {
+    std::string output, size;
+    double cpu_at_settled = 0, cpu_at_end = 0, seconds = 0, first_screen_ms = -1;
+    std::size_t bytes = 0, screens = 0;
+    long peak_kib = 0;
+    int status = -1;
+};
+
+// Counts a marker in output that arrives in pieces.
+struct marker_counter {
+    std::string_view marker;
+    std::string carry;
+    std::size_t count = 0;
+    void feed(std::string_view piece)
+    {
+        std::string text = carry + std::string(piece);
+        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++count;
+        carry = text.substr(text.size() - std::min(text.size(), marker.size() - 1));
+    }
+};
+
+void run(row& r, const std::string& binary, std::vector<std::string> arguments, std::vector<std::string> environment,
+         int columns, int rows, double seconds)
+{
+    marker_counter updates{"\x1b[?2026h"}, ends{"\x1b[?2026l"}, asked{"\x1b[c"};
+    const auto start = clock_type::now();
+    const milliseconds run_time(static_cast<long>(seconds * 1000));
+    plovent_test::program_run p{
+        .binary = binary,
+        .arguments = std::move(arguments),
+        .environment = std::move(environment),
+        .connect = plovent_test::connection::terminal,
+        .columns = columns,
+        .rows = rows,
+        .cell_width = 10,
+        .cell_height = 20,
+        .steps = {{.at = settled, .action = [&](pid_t pid, int) { r.cpu_at_settled = cpu_seconds_of(pid); }},
+                  {.at = run_time, .action = [&](pid_t pid, int) { r.cpu_at_end = cpu_seconds_of(pid); }},
+                  plovent_test::type_at(run_time, "\x1b")},
+        .shown = [](const std::string&) { return false; },
+        .time_limit = run_time + std::chrono::seconds(3),
+        .on_output =
+            [&](std::string_view piece) {
+                r.bytes += piece.size();
+                updates.feed(piece);
+                ends.feed(piece);
+                if (r.first_screen_ms < 0 && ends.count > 0)
+                    r.first_screen_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+            },
+        .keep_output = false,
+        // A terminal with sixels and 256 registers answers at once.
+        .answer = [&](std::string_view piece) {
+            std::size_t before = asked.count;
+            asked.feed(piece);
+            return asked.count > before ? std::string("\x1b[?1;0;256S\x1b[?1;0;1024S\x1b[?62;4;22c") : std::string();
+        }};
+    plovent_test::program_result result = plovent_test::run_program(p);
+    r.seconds = seconds;
+    r.screens = updates.count;
+    r.peak_kib = result.peak_kib ? result.peak_kib : result.usage.ru_maxrss;
+    r.status = result.exited ? result.exit_status : -result.signal;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = argc > 1 ? std::atof(argv[1]) : 20;
+    std::string colorterm = argc > 2 ? argv[2] : "truecolor";
+    const std::pair<int, int> sizes[] = {{80, 24}, {160, 50}, {240, 67}};
+    std::vector<row> rows;
+    for (const char* output : {"symbols", "sixels"})
+        for (auto [c, r] : sizes) rows.push_back({output, std::to_string(c) + "x" + std::to_string(r)});
+    rows.push_back({"floor", "80x24"});
+
+    std::vector<std::thread> runs;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        runs.emplace_back([&, i] {
+            row& r = rows[i];
+            int c = 80, h = 24;
+            std::sscanf(r.size.c_str(), "%dx%d", &c, &h);
+            if (r.output == "floor") run(r, SLEEP_FLOOR_BINARY, {}, {}, c, h, seconds);
+            else
+                run(r, plovent_test::plovent_binary(), {PLOVENT_DEMO_PICTURE},
+                    {"TERM=xterm-256color", colorterm.empty() ? "COLORTERM" : "COLORTERM=" + colorterm,
+                     "PLOVENT_DISPLAY=terminal", "PLOVENT_CLOCK=real", "PLOVENT_TERMINAL=" + r.output},
+                    c, h, seconds);
+        });
+    }
+    for (std::thread& t : runs) t.join();
+
+    std::printf("the demo for %.0f s a run, all at once; COLORTERM=%s\n", seconds, colorterm.c_str());
+    std::printf("%-8s %-7s %12s %14s %10s %8s %7s %10s %5s\n", "output", "size", "cpu 0-end", "cpu 2.5-end", "bytes/scr",
+                "screens", "1st ms", "peak rss", "exit");
+    for (const row& r : rows) {
+        double settled_s = settled.count() / 1000.0;
+        double per_screen = r.screens ? double(r.bytes) / double(r.screens) : 0;
+        std::printf("%-8s %-7s %10.2f %% %12.2f %% %10.0f %8zu %7.1f %6ld KiB %5d\n", r.output.c_str(), r.size.c_str(),
+                    100.0 * r.cpu_at_end / r.seconds,
+                    100.0 * (r.cpu_at_end - r.cpu_at_settled) / (r.seconds - settled_s), per_screen, r.screens,
+                    r.first_screen_ms, r.peak_kib, r.status);
+    }
+}
