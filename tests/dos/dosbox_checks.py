@@ -483,6 +483,21 @@ def compare_with_virtual_pc(check, shot, arguments):
     theirs_total, ours_total = sum(i[1] for i in inks), sum(i[2] for i in inks)
     check.expect(abs(theirs_total - ours_total) <= 0.15 * theirs_total,
                  "caption ink in all: DOSBox %d pixels, the virtual PC %d" % (theirs_total, ours_total))
+
+    # And in the same place in its cell: the mean column of the caption
+    # cells' ink, from the cell's left edge.
+    def ink_columns(picture_rows):
+        return [x - left for top in range(120, 200, 8) for left in range(0, 320, 8)
+                for y in range(top, top + 8) for x in range(left, left + 8) if picture_rows[y][x]]
+
+    theirs_columns, ours_columns = ink_columns(rows), ink_columns(host_rows)
+    if theirs_columns and ours_columns:
+        theirs_centre = sum(theirs_columns) / len(theirs_columns)
+        ours_centre = sum(ours_columns) / len(ours_columns)
+        print("caption ink centred %.2f px into the cell, DOSBox's %.2f px" % (ours_centre, theirs_centre))
+        check.expect(abs(theirs_centre - ours_centre) <= 0.4,
+                     "the captions' ink is centred %.2f px into the cell, DOSBox's %.2f px"
+                     % (ours_centre, theirs_centre))
     colours = [tuple(dac[i * 3:i * 3 + 3]) for i in range(256)]
     off = [i for i in range(256)
            if any(abs(palette[i][j] - colours[i][j] * 255 / 63) > 3 for j in range(3))]

@@ -127,6 +127,23 @@ TEST(Font, StrokesAreTwoPixelsWide)
     }
 }
 
+// The strokes are thickened to the left, as the PC's font has them: the
+// ink of letters and digits is centred about 2.5 pixels into the cell (a
+// font thickened to the right sits near 3.3, visibly off on a PC screen).
+TEST(Font, TextInkSitsWhereThePcFontsDoes)
+{
+    double columns = 0;
+    int pixels = 0;
+    for (unsigned code = 0x21; code < 0x7F; ++code) {
+        const char c = char(code);
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) continue;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (ink(code, x, y)) columns += x, ++pixels;
+    }
+    EXPECT_NEAR(columns / pixels, 2.5, 0.3);
+}
+
 TEST(Font, BlocksAndShadesFillTheirPartOfTheCell)
 {
     for (int y = 0; y < 8; ++y) {
