@@ -274,6 +274,25 @@ describe('the page', () => {
     await page.close();
   });
 
+  it('says so, rather than showing a black screen, where its worker cannot start', async () => {
+    // The worker comes inside the page (and beside it, as a file).
+    const missing = 'import "./no-such-module.js";';
+    const built = readFileSync(join(webOutput, 'index.html'), 'utf8')
+      .replace(/(<script type="text\/plain" data-module="program_worker.js">)[\s\S]*?(<\/script>)/, `$1\n${missing}\n$2`);
+    assert.ok(built.includes(missing));
+    const broken = await serve(webOutput, {
+      '/': ['text/html; charset=utf-8', built], '/program_worker.js': ['text/javascript', missing],
+    });
+    const page = await chromium.browser.newPage();
+    await page.goto(`${broken.origin}/`);
+    await page.waitForFunction(() => document.getElementById('status').textContent, { timeout: 10000, polling: 50 });
+    // Still so once the demo has come.
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(await shownStatus(page), 'The program cannot run in this browser (its worker did not start).');
+    await page.close();
+    broken.server.close();
+  });
+
   // The page's GIF at its default size, the screen's 4:3 shape, and at
   // video memory's own, offered beside it; the screens are compared at
   // 320 x 200.
