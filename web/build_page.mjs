@@ -113,7 +113,11 @@ page = replaceOnce(page, start, `${carried}<script>
 ${moduleLoader}
   // The program's worker starts at once; the program and the demo come at
   // the end of the page.
-  window.ploventStart = { worker: new Worker(ploventModule('program_worker.js'), { type: 'module' }) };
+  const worker = new Worker(ploventModule('program_worker.js'), { type: 'module' });
+  window.ploventStart = {
+    worker,
+    workerFailed: new Promise((failed) => worker.addEventListener('error', (event) => failed(event.message), { once: true })),
+  };
 </script>`);
 page = replaceOnce(page, '<script type="module" src="page.js"></script>',
   `<script type="module">import(ploventModule('page.js'));</script>`);

@@ -61,7 +61,9 @@ const cannotRun = (why) => {
   loading.hidden = true;
 };
 compiled.then((module) => worker.postMessage({ type: 'program', module }), (error) => cannotRun(error.message));
-worker.addEventListener('error', (event) => cannotRun(event.message || 'its worker did not start'));
+// (index.html listens from the worker's start: an error may come before
+// this script runs.)
+window.ploventStart.workerFailed.then((message) => cannotRun(message || 'its worker did not start'));
 
 const exitMeanings = {
   0: 'the loop count of cycles was played',
