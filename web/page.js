@@ -38,7 +38,15 @@ if (pageDrawing) {
   const offscreen = canvas.transferControlToOffscreen();
   worker.postMessage({ type: 'screen', canvas: offscreen }, [offscreen]);
 }
-compiled.then((module) => worker.postMessage({ type: 'program', module }));
+// Where the program cannot run (no WebAssembly, a worker that cannot load
+// its modules), the page says so instead of showing a black screen.
+let unable = null;
+const cannotRun = (why) => {
+  unable = `The program cannot run in this browser (${why}).`;
+  statusLine.textContent = unable;
+};
+compiled.then((module) => worker.postMessage({ type: 'program', module }), (error) => cannotRun(error.message));
+worker.addEventListener('error', (event) => cannotRun(event.message || 'its worker did not start'));
 
 const exitMeanings = {
   0: 'the loop count of cycles was played',
@@ -86,6 +94,10 @@ function clearOutcome() {
 
 function startRun(chosen, args) {
   clearOutcome();
+  if (unable) {
+    statusLine.textContent = unable;
+    return;
+  }
   window.ploventTimes.screens = [];
   current = { id: ++runs, ended: false };
   document.dispatchEvent(new CustomEvent('plovent-start', { detail: { name: chosen.name, args } }));

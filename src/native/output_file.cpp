@@ -184,7 +184,7 @@ std::unique_ptr<output_file> output_file::open_in(int folder_fd, const std::stri
         return nullptr;
     }
     if (replacing && !S_ISREG(old.st_mode)) {
-        reason = S_ISLNK(old.st_mode) ? "it is a symbolic link, which is not followed inside a folder"
+        reason = S_ISLNK(old.st_mode)   ? "it is a symbolic link, which is not followed inside a folder"
                  : S_ISDIR(old.st_mode) ? "it is a folder"
                                         : "it is not a regular file";
         return nullptr;

@@ -49,8 +49,7 @@ std::map<std::string, std::string> everything_in(const temp_folder& dir)
         else if (entry.is_regular_file()) {
             const bytes data = read_file(entry.path());
             found[name] = std::string(data.begin(), data.end());
-        } else
-            found[name] = "";
+        } else found[name] = "";
     }
     return found;
 }
@@ -113,7 +112,8 @@ const bad_case cases[] = {
      1, "out.pic: cannot write: it is a folder"},
     {"output is the animated GIF read",
      [](const temp_folder& d) {
-         write_animated_gif(d.file("anim.gif"), 12, 16, 15, [](int k, int x, int y) { return std::uint8_t(k + x + y); });
+         write_animated_gif(d.file("anim.gif"), 12, 16, 15,
+                            [](int k, int x, int y) { return std::uint8_t(k + x + y); });
          return std::vector<std::string>{d.file("anim.gif"), "-o", d.file("anim.gif")};
      },
      2, "anim.gif: the output would replace the input "},

@@ -61,8 +61,7 @@ const info_case cases[] = {
      "different frames: 1 of 12\n"
      "indices above 63: none\n"
      "image signature: none (PNG, GIF, JPEG, WebP and BMP looked for)\n"},
-    {"a file in /proc that says it holds nothing", [](const temp_folder&) { return std::string("/proc/kallsyms"); },
-     0,
+    {"a file in /proc that says it holds nothing", [](const temp_folder&) { return std::string("/proc/kallsyms"); }, 0,
      "more than 184320 bytes (the system gives no true size for it; plovent reads the first 184320 bytes: twelve "
      "frames of 128 x 120)\n"},
 };

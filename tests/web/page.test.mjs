@@ -273,6 +273,18 @@ describe('the page', () => {
     await page.close();
   });
 
+  it('says so, rather than showing a black screen, where its worker cannot start', async () => {
+    const broken = await serve(webOutput, { '/program_worker.js': ['text/javascript', 'import "./no-such-module.js";'] });
+    const page = await chromium.browser.newPage();
+    await page.goto(`${broken.origin}/`);
+    await page.waitForFunction(() => document.getElementById('status').textContent, { timeout: 10000, polling: 50 });
+    // Still so once the demo has come.
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(await shownStatus(page), 'The program cannot run in this browser (its worker did not start).');
+    await page.close();
+    broken.server.close();
+  });
+
   it('shows the screens of the native recording at the same steps, and records the same GIF', async () => {
     // A screen text longer than a line, with markup in it, as the native
     // build is given it.

@@ -102,8 +102,8 @@ picture_description describe_picture_file(const std::string& path)
     const int frames = int(std::min<std::size_t>(data.size() / frame_bytes, frame_count));
     picture_description d;
     d.whole = data.size() >= picture_bytes;
-    d.text =
-        size_line(path, size, size_known, in.is_regular()) + frames_line(data, frames) + indices_line(data, frames) + format_line(data);
+    d.text = size_line(path, size, size_known, in.is_regular()) + frames_line(data, frames) +
+             indices_line(data, frames) + format_line(data);
     return d;
 }
 

@@ -2,12 +2,12 @@
 
 #include "failure.h"
 
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 #include <png.h>
+#include <vector>
 
 namespace pack {
 
@@ -127,8 +127,8 @@ rgba_image read_png(const std::string& name, const bytes& file, const image_limi
     // The size is checked before any pixel memory is taken.
     check_image_size(name, png_get_image_width(reader.png, reader.info), png_get_image_height(reader.png, reader.info),
                      limits);
-    rgba_image out{int(png_get_image_width(reader.png, reader.info)),
-                   int(png_get_image_height(reader.png, reader.info)), {}};
+    rgba_image out{
+        int(png_get_image_width(reader.png, reader.info)), int(png_get_image_height(reader.png, reader.info)), {}};
     const std::size_t stride = std::size_t(out.width) * 4;
     if (png_get_rowbytes(reader.png, reader.info) != stride) {
         std::snprintf(reader.state.message, sizeof reader.state.message, "unexpected row size");

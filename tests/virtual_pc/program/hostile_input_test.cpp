@@ -175,9 +175,9 @@ TEST(HostileInput, ARecordingOverAnotherUsersFileKeepsWhatTheFileWas)
     ASSERT_EQ(::chown(gif.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(gif.c_str(), 02664), 0);
     ASSERT_EQ(::link(gif.c_str(), folder.file("other.gif").c_str()), 0);
-    const program_result r = run_program({.arguments = {folder.file("anim.raw"), "a", "1"},
-                                          .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual",
-                                                          "PLOVENT_RECORD=" + gif}});
+    const program_result r =
+        run_program({.arguments = {folder.file("anim.raw"), "a", "1"},
+                     .environment = {"PLOVENT_DISPLAY=none", "PLOVENT_CLOCK=virtual", "PLOVENT_RECORD=" + gif}});
     EXPECT_EQ(r.status(), 0) << r.summary();
     struct stat st {};
     ASSERT_EQ(::stat(gif.c_str(), &st), 0);
@@ -203,8 +203,8 @@ TEST(HostileInput, TheImageHintRunsNothingWhenPasted)
     ASSERT_NE(at, std::string::npos) << r.error;
     const std::string line = r.error.substr(at + lead.size(), r.error.find('\n', at) - at - lead.size());
     // The pasted line's arguments, as the shell splits them.
-    const program_result shell = run_program(
-        {.binary = "/bin/sh", .arguments = {"-c", "cd " + folder.path() + " && printf '%s|' " + line}});
+    const program_result shell =
+        run_program({.binary = "/bin/sh", .arguments = {"-c", "cd " + folder.path() + " && printf '%s|' " + line}});
     EXPECT_EQ(shell.output, picture + "|-o|picture.pic|");
     EXPECT_FALSE(std::filesystem::exists(folder.file("pasted")));
 }

@@ -46,7 +46,8 @@ void note_image_read_as_frames(int16_t handle, std::span<const unsigned char> fi
     const std::string argument = native::shell_word(name.starts_with('-') ? "./" + name : name);
     write_machine_note("plovent: \"" + name + "\" looks like a " + std::string(format) +
                        " image, not a picture file of raw frames; its bytes are taken as frames.\r\n"
-                       "plovent: to make a picture file of it: plovent-pack " + argument + " -o picture.pic\r\n");
+                       "plovent: to make a picture file of it: plovent-pack " +
+                       argument + " -o picture.pic\r\n");
 }
 
 }  // namespace
