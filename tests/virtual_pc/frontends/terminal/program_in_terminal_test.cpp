@@ -3,9 +3,11 @@
 // ends with the status the key calls for.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -275,6 +277,36 @@ TEST(ProgramInTerminal, AHugeTerminalStillPlaysAndTakesKeys)
         EXPECT_EQ(r.status(), 2) << name << ": " << r.summary();
         EXPECT_LT(r.peak_kib, 64 * 1024) << name;
     }
+}
+
+// Inside tmux, tmux is asked about the pane in a child of the program's,
+// and the first screen does not wait for it: it is drawn in blocks at once,
+// and in the outer terminal's pixels, passed through, once tmux says it
+// lets them through (here a tmux that takes 100 ms to answer).
+TEST(ProgramInTerminal, InsideTmuxTheFirstScreenWaitsForNoAnswerOfTmux)
+{
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    const std::string tmux = folder.file("tmux");
+    {
+        std::FILE* f = std::fopen(tmux.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("#!/bin/sh\nsleep 0.1\necho '1 0 0 RGB'\n", f);
+        std::fclose(f);
+        ::chmod(tmux.c_str(), 0755);
+    }
+    program_run run = terminal_run(folder);
+    run.arguments = {folder.file("test.pic"), "a", "1"};
+    run.environment = {"PLOVENT_DISPLAY=terminal", "PLOVENT_CLOCK=real", "TERM=tmux-256color", "TMUX=/tmp/none,1,0",
+                       "KITTY_WINDOW_ID=1", "PATH=" + folder.path() + ":/usr/bin:/bin"};
+    program_result r = plovent_test::run_program(run);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status(), 0) << r.summary();
+    std::size_t first_end = r.output.find("\x1b[?2026l");
+    ASSERT_NE(first_end, std::string::npos);
+    const std::string wrapped_kitty = "\x1bPtmux;\x1b\x1b_G";
+    EXPECT_EQ(r.output.find(wrapped_kitty), r.output.find(wrapped_kitty, first_end)) << "the first screen is blocks";
+    EXPECT_NE(r.output.find(wrapped_kitty), std::string::npos) << "kitty images once tmux answered";
 }
 
 }  // namespace
