@@ -153,7 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     replay r = play(path);
     check(r.read);
-    check(r.total_cs == virtual_pc::ticks_to_centiseconds(last - first));
+    // The frames add up to the run's time; one centisecond more when the
+    // last screen came as the run ended, since it is written with the
+    // shortest time a GIF can give rather than none.
+    const std::int64_t run_cs = virtual_pc::ticks_to_centiseconds(last - first);
+    check(r.total_cs == run_cs || r.total_cs == run_cs + 1);
     check(shows(r, memory, dac));
     ::unlink(path.c_str());
     return 0;

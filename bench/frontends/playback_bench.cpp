@@ -193,9 +193,10 @@ void print(const std::string& name, const std::string& size, const figures& f)
 
 // Exec to the end of the first screen's update, in milliseconds, of one
 // start ended with Escape as soon as it is shown.
-double first_screen_ms(bool answers)
+double first_screen_ms(const std::string& binary, bool answers)
 {
     plovent_test::program_run run{
+        .binary = binary,
         .arguments = {PLOVENT_DEMO_PICTURE},
         .environment = {"TERM=xterm-256color", "PLOVENT_DISPLAY=terminal", "PLOVENT_CLOCK=real"},
         .connect = plovent_test::connection::terminal,
@@ -212,15 +213,22 @@ double first_screen_ms(bool answers)
     return r.seconds_to_first_screen * 1000;
 }
 
+// With PLOVENT_BENCH_BINARY set, another build's plovent is started in
+// turn with this one, so that both see the same load.
 int first_screens(int starts)
 {
     std::printf("first screen, exec to the end of its update, %d starts each (80 x 24, blocks)\n", starts);
+    std::vector<std::pair<std::string, std::string>> binaries = {{"this", plovent_test::plovent_binary()}};
+    if (const char* other = std::getenv("PLOVENT_BENCH_BINARY")) binaries.emplace_back("other", other);
     for (bool answers : {true, false}) {
-        std::vector<double> ms;
-        for (int i = 0; i < starts; ++i) ms.push_back(first_screen_ms(answers));
-        std::sort(ms.begin(), ms.end());
-        std::printf("%-9s min %6.1f ms  median %6.1f ms  max %6.1f ms\n", answers ? "answers" : "silent", ms.front(),
-                    ms[ms.size() / 2], ms.back());
+        std::vector<std::vector<double>> ms(binaries.size());
+        for (int i = 0; i < starts; ++i)
+            for (std::size_t b = 0; b < binaries.size(); ++b) ms[b].push_back(first_screen_ms(binaries[b].second, answers));
+        for (std::size_t b = 0; b < binaries.size(); ++b) {
+            std::sort(ms[b].begin(), ms[b].end());
+            std::printf("%-6s %-8s min %6.1f ms  median %6.1f ms  max %6.1f ms\n", binaries[b].first.c_str(),
+                        answers ? "answers" : "silent", ms[b].front(), ms[b][ms[b].size() / 2], ms[b].back());
+        }
     }
     return 0;
 }

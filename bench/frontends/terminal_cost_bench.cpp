@@ -98,11 +98,13 @@ void run(row& r, const std::string& binary, std::vector<std::string> arguments, 
             },
         .keep_output = false,
         // A terminal with sixels and 256 registers answers at once.
-        .answer = [&](std::string_view piece) {
-            std::size_t before = asked.count;
-            asked.feed(piece);
-            return asked.count > before ? std::string("\x1b[?1;0;256S\x1b[?1;0;1024S\x1b[?62;4;22c") : std::string();
-        }};
+        .answer =
+            [&](std::string_view piece) {
+                std::size_t before = asked.count;
+                asked.feed(piece);
+                return asked.count > before ? std::string("\x1b[?1;0;256S\x1b[?1;0;1024S\x1b[?62;4;22c")
+                                            : std::string();
+            }};
     plovent_test::program_result result = plovent_test::run_program(p);
     r.seconds = seconds;
     r.screens = updates.count;
@@ -139,8 +141,8 @@ int main(int argc, char** argv)
     for (std::thread& t : runs) t.join();
 
     std::printf("the demo for %.0f s a run, all at once; COLORTERM=%s\n", seconds, colorterm.c_str());
-    std::printf("%-8s %-7s %12s %14s %10s %8s %7s %10s %5s\n", "output", "size", "cpu 0-end", "cpu 2.5-end", "bytes/scr",
-                "screens", "1st ms", "peak rss", "exit");
+    std::printf("%-8s %-7s %12s %14s %10s %8s %7s %10s %5s\n", "output", "size", "cpu 0-end", "cpu 2.5-end",
+                "bytes/scr", "screens", "1st ms", "peak rss", "exit");
     for (const row& r : rows) {
         double settled_s = settled.count() / 1000.0;
         double per_screen = r.screens ? double(r.bytes) / double(r.screens) : 0;

@@ -225,6 +225,44 @@ TEST(BadInput, RunningOutOfMemoryHasItsOwnStatus)
     EXPECT_EQ(dir.names(), std::vector<std::string>{"wide.png"});
 }
 
+// A folder that may not be written in: the refusal names the folder, not
+// the file, which may well be writable itself.
+TEST(BadInput, AnUnwritableFolderIsNamedAsTheReason)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "the run as another user needs root";
+    temp_folder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    write_file(dir.file("anim.pic"), bytes(184320, 1));
+    const std::string locked = dir.file("locked");
+    std::filesystem::create_directory(locked);
+    write_file(locked + "/open.pic", {'o', 'l', 'd'});
+    ::chmod((locked + "/open.pic").c_str(), 0666);
+    ::chmod(locked.c_str(), 0555);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--demo", locked + "/open.pic"},
+         locked + "/open.pic: cannot write: Permission denied: the folder " + locked +
+             " does not let a file be made in it"},
+        {{"--unpack", dir.file("anim.pic"), locked + "/frames"},
+         locked + "/frames: cannot make directory: Permission denied: the folder " + locked +
+             " does not let a folder be made in it"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                              plovent_test::pack_binary()};
+        as_nobody.insert(as_nobody.end(), c.arguments.begin(), c.arguments.end());
+        const plovent_test::program_result r =
+            plovent_test::run_program({.binary = "/usr/bin/setpriv", .arguments = as_nobody});
+        EXPECT_EQ(r.status(), 1) << r.summary();
+        EXPECT_EQ(r.error, "plovent-pack: " + c.message + "\n");
+    }
+    EXPECT_EQ(read_file(locked + "/open.pic"), (bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(locked), {}), 1);
+    ::chmod(locked.c_str(), 0755);
+}
+
 TEST(BadInput, LeavesAnExistingOutputAsItWas)
 {
     temp_folder dir;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The blocks output in real terminal emulators under Xvfb, read off screenshots.
 
-Each check opens an emulator of 80 x 24 cells on an Xvfb screen of its own.
+Each check opens an emulator of 80 x 24 cells (xterm also of 200 x 60) on an
+Xvfb screen of its own.
 The terminal first prints the captions itself, in their colours, as a
 reference; then plovent plays in blocks. Checks:
 
@@ -10,8 +11,8 @@ reference; then plovent plays in blocks. Checks:
 - no coloured bar or line of the cells' background shows: the captions'
   colours appear only in runs no longer than a few cells;
 - (where the check says the terminal takes 24-bit colour) a picture of the
-  64 greys in 8 x 8 blocks shows at least 56 distinct greys, and in 256
-  colours at least 30.
+  64 greys in 8 x 8 blocks shows at least 56 distinct greys with
+  COLORTERM=truecolor, and at least 30 (the 256 colours' greys) without.
 
     blocks_checks.py CHECK --program PLOVENT [--keep DIR]
 
@@ -172,24 +173,24 @@ def wait_for(path, seconds):
     return os.path.exists(path)
 
 
-def check_captions(check, program, picture, work, display, failures):
-    """The captions read at 80 x 24, and no bar of a caption's colour."""
-    ready, go, status = (os.path.join(work, n) for n in ("ready", "go", "status"))
+def check_captions(check, program, picture, work, display, failures, columns=80, rows=24):
+    """The captions read, and no bar of a caption's colour."""
+    ready, go, status = (os.path.join(work, f"{n}-{columns}x{rows}") for n in ("ready", "go", "status"))
     reference = "printf '\\033[2J\\033[H\\033[48;2;0;0;0m'; " + "; ".join(
         f"printf '\\033[{3 + 3 * i};10H\\033[38;2;{c[0]};{c[1]};{c[2]}m{text}'" for i, (text, c) in enumerate(CAPTIONS))
     line = (f"{reference}; printf '\\033[0m'; touch {ready}; while [ ! -e {go} ]; do sleep 0.1; done; "
             f"PLOVENT_TERMINAL=symbols COLORTERM=truecolor {program} {picture} a 2 '{CAPTIONS[2][0]}'; "
             f"echo $? > {status}")
-    terminal = Terminal(check, work, display, 80, 24, line)
+    terminal = Terminal(check, work, display, columns, rows, line)
     try:
         if not wait_for(ready, 30):
             failures.append("the terminal did not start")
             return
         time.sleep(1.0)
-        reference_shot = screenshot(display, os.path.join(work, "reference.png"))
+        reference_shot = screenshot(display, os.path.join(work, f"reference-{columns}x{rows}.png"))
         open(go, "w").close()
         time.sleep(2.5)
-        shot = screenshot(display, os.path.join(work, "screen.png"))
+        shot = screenshot(display, os.path.join(work, f"screen-{columns}x{rows}.png"))
         wait_for(status, 30)
     finally:
         terminal.close()
@@ -205,12 +206,12 @@ def check_captions(check, program, picture, work, display, failures):
             continue
         # The band of this caption: the references are printed in order.
         top, bottom = text_bands[[t for t, _ in CAPTIONS if _ == colour].index(text)]
-        columns = reference_ink[top:bottom].any(axis=0).nonzero()[0]
-        template = reference_ink[top - 1:bottom + 1, columns[0] - 1:columns[-1] + 2]
+        inked = reference_ink[top:bottom].any(axis=0).nonzero()[0]
+        template = reference_ink[top - 1:bottom + 1, inked[0] - 1:inked[-1] + 2]
         if text == "FAST":
-            cell_width = (columns[-1] + 1 - columns[0]) / len(text)
+            cell_width = (inked[-1] + 1 - inked[0]) / len(text)
         share = found(template, ink(shot, colour))
-        print(f"{check}: {text!r} found to {share:.1%}")
+        print(f"{check} at {columns}x{rows}: {text!r} found to {share:.1%}")
         if share < 0.97:
             failures.append(f"{text!r} cannot be read off the screenshot (best match {share:.1%})")
     if cell_width:
@@ -221,7 +222,8 @@ def check_captions(check, program, picture, work, display, failures):
 
 
 def check_greys(check, program, work, display, failures):
-    """Every grey in 24-bit colour, 30 of them in 256 colours."""
+    """Every grey in 24-bit colour; without COLORTERM, what the terminal's
+    answers give: at least the 30 greys of 256 colours."""
     picture = os.path.join(work, "greys.pic")
     grey_ramp_picture(picture)
     for colorterm, least in (("truecolor", 56), ("", 30)):
@@ -256,6 +258,10 @@ def run(check, program, picture, keep):
     failures = []
     try:
         check_captions(check, program, picture, work, display, failures)
+        if check == "xterm":
+            # Where xterm's own font once showed long bars of the captions'
+            # colours beside them.
+            check_captions(check, program, picture, work, display, failures, 200, 60)
         if CHECKS[check][3]:
             check_greys(check, program, work, display, failures)
     finally:

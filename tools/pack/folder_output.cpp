@@ -5,6 +5,8 @@
 #include "native/output_file.h"
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,13 @@ public:
     explicit folder_held(const std::string& path) : path_(path)
     {
         made_ = ::mkdir(path.c_str(), 0777) == 0;
+        if (!made_ && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            // The refusal is the containing folder's, not the new one's.
+            std::string parent = std::filesystem::path(path).parent_path();
+            if (parent.empty()) parent = ".";
+            throw failure(status_write_failed, path + ": cannot make directory: " + std::strerror(errno) +
+                                                   ": the folder " + parent + " does not let a folder be made in it");
+        }
         if (!made_ && errno != EEXIST) fail_with_errno(status_write_failed, path, "cannot make directory");
         fd_ = native::open_folder(path);
         if (fd_ < 0) {

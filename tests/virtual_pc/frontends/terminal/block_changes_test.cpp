@@ -63,8 +63,8 @@ struct test_screen {
 
 TEST(BlockChanges, OnlyTheChangedCellsGiveTheSameScreen)
 {
-    for (terminal_colours colours : {terminal_colours::truecolor, terminal_colours::indexed_256,
-                                     terminal_colours::indexed_16}) {
+    for (terminal_colours colours :
+         {terminal_colours::truecolor, terminal_colours::indexed_256, terminal_colours::indexed_16}) {
         block_encoder blocks({{3, 1, 64, 24}, 10, 20}, colours);
         test_screen a(0), b(1), same(1);
         rendered_part first = blocks.encode(0, a.view(), {}), second = blocks.encode(0, b.view(), {});

@@ -94,10 +94,12 @@ TEST(TextCaptions, OnlyCellsThatStillShowTheirCharacterAreText)
         {"as drawn", [](text_screen&) {}, "AB CD"},
         {"two blanks end a run: each is centred on its own", [](text_screen& s) { s.write(15, 10, "AB  CD"); }, "ABCD"},
         {"a pixel drawn over B", [](text_screen& s) { s.memory[15 * 8 * 320 + 11 * 8 + 7] = 3; }, "ACD"},
-        {"the glyph erased", [](text_screen& s) {
+        {"the glyph erased",
+         [](text_screen& s) {
              for (int y = 0; y < 8; ++y)
                  for (int x = 0; x < 8; ++x) s.memory[(15 * 8 + y) * 320 + 13 * 8 + x] = 0;
-         }, "ABD"},
+         },
+         "ABD"},
         {"no character known", [](text_screen& s) { s.text[15 * text_columns + 14] = no_character; }, "AB C"},
         {"two inks in one cell", [](text_screen& s) { s.memory[15 * 8 * 320 + 10 * 8 + 3] = 15; }, "B CD"},
     };

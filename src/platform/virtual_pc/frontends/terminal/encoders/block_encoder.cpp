@@ -2,6 +2,14 @@
 
 namespace virtual_pc {
 
+namespace {
+
+// Unchanged cells between two changed ones are sent again when there are
+// no more than this many: cheaper than a cursor move and the colours anew.
+constexpr int resend_gap = 4;
+
+}  // namespace
+
 rendered_part block_encoder::encode(int part, const screen_view& screen, const rgba_screen&)
 {
     // Each row at its own place (raw mode has no newline translation, and a
@@ -41,14 +49,6 @@ std::uint64_t block_encoder::text_fingerprint(const screen_view& screen) const
     if (!screen.text) return 0;
     return text_captions_fingerprint(place_text_captions(screen, layout_.cells.width, layout_.cells.height));
 }
-
-}  // namespace virtual_pc
-
-namespace virtual_pc {
-
-// Unchanged cells between two changed ones are sent again when there are
-// no more than this many: cheaper than a cursor move and the colours anew.
-constexpr int resend_gap = 4;
 
 bool block_encoder::append_changes(int part, const rendered_part& shown, const rendered_part& next, std::string& out)
 {

@@ -16,7 +16,9 @@ namespace virtual_pc {
 class block_encoder final : public picture_encoder {
 public:
     block_encoder(const terminal_layout& layout, terminal_colours colours)
-        : layout_(layout), blocks_(layout.cells.width, layout.cells.height, colours) {}
+        : layout_(layout), blocks_(layout.cells.width, layout.cells.height, colours)
+    {
+    }
     rendered_part encode(int part, const screen_view& screen, const rgba_screen& pixels) override;
     std::uint64_t text_fingerprint(const screen_view& screen) const override;
     bool append_changes(int part, const rendered_part& shown, const rendered_part& next, std::string& out) override;
@@ -25,7 +27,7 @@ private:
     terminal_layout layout_;
     block_symbols blocks_;
     std::array<std::uint8_t, video_memory_bytes> erased_{};  // the screen without the glyphs drawn as text
-    std::vector<cell_character> row_characters_;            // one picture row's, by column
+    std::vector<cell_character> row_characters_;             // one picture row's, by column
 };
 
 }  // namespace virtual_pc

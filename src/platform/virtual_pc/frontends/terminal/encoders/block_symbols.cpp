@@ -15,7 +15,7 @@ namespace {
 // The block for each set of quadrants drawn in the foreground colour:
 // bit 0 top left, 1 top right, 2 bottom left, 3 bottom right.
 constexpr const char* quadrant_blocks[16] = {
-    " ", "\u2598", "\u259D", "\u2580", "\u2596", "\u258C", "\u259E", "\u259B",
+    " ",      "\u2598", "\u259D", "\u2580", "\u2596", "\u258C", "\u259E", "\u259B",
     "\u2597", "\u259A", "\u2590", "\u259C", "\u2584", "\u2599", "\u259F", "\u2588",
 };
 
@@ -171,7 +171,8 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
     std::uint32_t palette[256];
     for (int i = 0; i < 256; ++i)
         palette[i] = static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * i])) << 16 |
-                     static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * i + 1])) << 8 | dac_to_8bit(screen.dac[3 * i + 2]);
+                     static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * i + 1])) << 8 |
+                     dac_to_8bit(screen.dac[3 * i + 2]);
     // The colours the terminal will have set, as told to it; -1: not known.
     std::int64_t shown_fg = -1, shown_bg = -1;
     auto draw = [&](char32_t glyph, std::int64_t fg, std::int64_t bg) {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_pc/machine/display.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/picture_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_choice.h"
+#include "platform/virtual_pc/machine/display.h"
 
 namespace virtual_pc {
 
@@ -49,7 +49,9 @@ public:
     void append_cells(std::string& out, const drawn_cell* cells, std::size_t count) const;
 
 private:
-    struct span { int first, end; };  // screen pixels [first, end)
+    struct span {
+        int first, end;
+    };  // screen pixels [first, end)
     // A 24-bit colour as the terminal is told it: itself, or an index.
     std::uint32_t terminal_colour(std::uint32_t rgb) const;
     // The SGR sequence for such a colour as foreground or background.
@@ -58,7 +60,7 @@ private:
     int columns_, rows_;
     terminal_colours colours_;
     std::vector<span> x_spans_, y_spans_;  // of each half cell across and down
-    std::vector<drawn_cell> row_;           // the row being drawn
+    std::vector<drawn_cell> row_;          // the row being drawn
 };
 
 }  // namespace virtual_pc

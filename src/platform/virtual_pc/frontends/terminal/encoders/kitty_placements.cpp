@@ -17,7 +17,8 @@ void kitty_placements::reset(bool passthrough)
     for (int& image : shown_) image = 0;
 }
 
-void kitty_placements::append_command(std::string& frame, std::string_view sequence, const std::string& outer_move) const
+void kitty_placements::append_command(std::string& frame, std::string_view sequence,
+                                      const std::string& outer_move) const
 {
     if (passthrough_) frame += passed_through(outer_move + std::string(sequence));
     else frame += sequence;

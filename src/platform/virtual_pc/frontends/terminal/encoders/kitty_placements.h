@@ -45,7 +45,7 @@ private:
     void append_command(std::string& frame, std::string_view sequence, const std::string& outer_move = {}) const;
 
     bool passthrough_ = false;
-    int shown_[picture_parts] = {};                   // the image each half shows (0: none)
+    int shown_[picture_parts] = {};                  // the image each half shows (0: none)
     std::unordered_map<std::uint64_t, int> stored_;  // images stored, by picture
     int next_id_ = 1;
 };

@@ -37,8 +37,8 @@ part_cells cells_of_part(const terminal_layout& layout, int part);
 // One character cell as a text-cell output draws it: its glyph and its
 // colours as the terminal is told them.
 struct drawn_cell {
-    char32_t glyph;         // below 16: a set of quadrants (see block_symbols); else a character
-    std::int32_t fg, bg;    // -1 for a space's foreground: it has none
+    char32_t glyph;       // below 16: a set of quadrants (see block_symbols); else a character
+    std::int32_t fg, bg;  // -1 for a space's foreground: it has none
     friend bool operator==(const drawn_cell&, const drawn_cell&) = default;
 };
 
@@ -48,9 +48,9 @@ struct drawn_cell {
 // whole image for kitty and iTerm2.
 struct rendered_part {
     std::string bytes;
-    std::vector<std::size_t> piece_ends;     // end offset of each piece in bytes
+    std::vector<std::size_t> piece_ends;      // end offset of each piece in bytes
     std::vector<std::uint64_t> piece_hashes;  // and its hash, to tell at once whether it is on the screen
-    std::vector<drawn_cell> cells;  // a text-cell output's cells, row by row, to send only what changed
+    std::vector<drawn_cell> cells;            // a text-cell output's cells, row by row, to send only what changed
     // Passed through tmux: the cursor move in the outer terminal that puts
     // a kitty image (which the display wraps itself) in its place.
     std::string outer_move;

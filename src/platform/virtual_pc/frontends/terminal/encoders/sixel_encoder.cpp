@@ -19,8 +19,9 @@ rendered_part sixel_encoder::encode(int part, const screen_view& screen, const r
         int rows = std::min(band_rows, cells.rows - row);
         append_cursor_move(out.bytes, cells.top + row, cells.left);
         image_.clear();
-        append_sixel_image(image_, screen, picture_width, picture_height,
-                           {part * half, row * layout_.cell_height, (part + 1) * half, (row + rows) * layout_.cell_height});
+        append_sixel_image(
+            image_, screen, picture_width, picture_height,
+            {part * half, row * layout_.cell_height, (part + 1) * half, (row + rows) * layout_.cell_height});
         append_placed_image(out.bytes, choice_, cells.top + row, cells.left, image_);
         out.end_piece();
     }

@@ -14,7 +14,8 @@ namespace {
 std::uint32_t rgb_of(const screen_view& screen, std::uint8_t index)
 {
     return static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * index])) << 16 |
-           static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * index + 1])) << 8 | dac_to_8bit(screen.dac[3 * index + 2]);
+           static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * index + 1])) << 8 |
+           dac_to_8bit(screen.dac[3 * index + 2]);
 }
 
 bool is_blank(std::uint8_t c) { return c == ' ' || c == 0 || c == 0xFF; }
@@ -38,7 +39,8 @@ bool only_paper_around(const screen_view& screen, std::uint8_t paper, text_run r
         bool in_run_rows = y >= run.row * text_cell && y < (run.row + 1) * text_cell;
         for (int x = x0; x < x1; ++x) {
             if (in_run_rows && x >= run.first * text_cell && x < run.end * text_cell) continue;
-            const std::uint8_t* c = screen.dac.data() + 3 * screen.video_memory[static_cast<std::size_t>(y * screen_width + x)];
+            const std::uint8_t* c =
+                screen.dac.data() + 3 * screen.video_memory[static_cast<std::size_t>(y * screen_width + x)];
             if (c[0] != p[0] || c[1] != p[1] || c[2] != p[2]) return false;
         }
     }
@@ -71,7 +73,9 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
             (other_row + 1) * screen_height / rows <= top)
             other_row = middle_row;
         for (int first = 0; first < text_columns;) {
-            auto at = [&](int c) -> const std::optional<shown_character>& { return shown[static_cast<std::size_t>(c)]; };
+            auto at = [&](int c) -> const std::optional<shown_character>& {
+                return shown[static_cast<std::size_t>(c)];
+            };
             if (!at(first) || is_blank(at(first)->character)) {
                 ++first;
                 continue;
@@ -90,8 +94,10 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
             int start = std::clamp(static_cast<int>(std::floor(centre - n / 2.0 + 0.5)), 0, std::max(0, columns - n));
             int row = middle_row;
             if (other_row != middle_row &&
-                !only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, middle_row}, columns, rows) &&
-                only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, other_row}, columns, rows))
+                !only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, middle_row}, columns,
+                                   rows) &&
+                only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, other_row}, columns,
+                                  rows))
                 row = other_row;
             bool fits = n <= columns && std::none_of(taken.begin(), taken.end(), [&](const picture_run& t) {
                             return t.row == row && t.start < start + n && start < t.start + t.length;
@@ -102,7 +108,8 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
                     const shown_character& s = *at(first + k);
                     out.paper[static_cast<std::size_t>(text_row * text_columns + first + k)] = s.paper;
                     char32_t character = is_blank(s.character) ? U' ' : cp437_to_unicode(s.character);
-                    out.characters.push_back({row, start + k, {character, rgb_of(screen, s.ink), rgb_of(screen, s.paper)}});
+                    out.characters.push_back(
+                        {row, start + k, {character, rgb_of(screen, s.ink), rgb_of(screen, s.paper)}});
                 }
             }
             first = end;
