@@ -30,14 +30,24 @@ function pixelHash(pixels) {
   return h >>> 0;
 }
 
-// The writer of one recording; done(blob) receives the finished file.
-export function gifWriter(done) {
+// A page holds its recording in memory until the run ends, so a run left
+// playing for hours would take hundreds of megabytes: the recording stops
+// once it holds this much, and the GIF offered is the run up to there.
+export const gifLimitBytes = 16 << 20;
+
+// The writer of one recording; done({ blob, cutAtCs }) receives the
+// finished file, cutAtCs the centiseconds it holds when it reached
+// limitBytes before the run's end (else null).
+export function gifWriter(done, limitBytes = gifLimitBytes) {
   let encoder = null;
   let frameEncoder = null;  // encodes one frame on its own, for the cache
   let encoded = null;       // key -> [{ pixels, map, bytes }]
   let kept = 0;
   let recorderMap = null;  // the colour map the recorder calls the GIF's own
   let writtenMap = null;   // the global colour map as written
+  let written = 0;         // bytes so far
+  let recordedCs = 0;      // centiseconds so far
+  let cut = false;         // the limit was reached: no more frames
   const encodedOnce = (pixels, width, height, map, options) => {
     const key = `${width}x${height}:${options.delay}:${options.transparent ? 1 : 0}:${map ? pixelHash(map) : '-'}:${pixelHash(pixels)}`;
     const same = encoded.get(key)?.find((e) => sameBytes(e.pixels, pixels) && (map ? e.map && sameBytes(e.map, map) : !e.map));
@@ -60,9 +70,12 @@ export function gifWriter(done) {
       kept = 0;
       recorderMap = rgb;
       writtenMap = null;
+      written = 0;
+      recordedCs = 0;
+      cut = false;
     },
     frame(pixels, width, height, rgb, delayCs, transparent) {
-      if (!encoder) return;
+      if (!encoder || cut) return;
       const map = rgb || recorderMap;
       const options = { delay: delayCs * 10, dispose: 1, repeat: 0 };
       if (transparent) Object.assign(options, { transparent: true, transparentIndex: 0 });
@@ -71,16 +84,25 @@ export function gifWriter(done) {
         options.palette = eightBitPalette(map);
         writtenMap = map;
         encoder.writeFrame(pixels, width, height, options);
+        written = encoder.bytesView().length;
+        recordedCs += delayCs;
         return;
       }
       const local = sameBytes(map, writtenMap) ? null : map;
       if (local) options.palette = eightBitPalette(local);
-      encoder.stream.writeBytesView(encodedOnce(pixels, width, height, local, options));
+      const bytes = encodedOnce(pixels, width, height, local, options);
+      if (written + bytes.length > limitBytes) {
+        cut = true;
+        return;
+      }
+      encoder.stream.writeBytesView(bytes);
+      written += bytes.length;
+      recordedCs += delayCs;
     },
     commit() {
       if (!encoder) return;
       encoder.finish();
-      done(new Blob([encoder.bytes()], { type: 'image/gif' }));
+      done({ blob: new Blob([encoder.bytes()], { type: 'image/gif' }), cutAtCs: cut ? recordedCs : null });
       encoder = null;
       encoded = null;
     },

@@ -161,7 +161,11 @@ function startRun(chosen, args) {
   current = { id: ++runs, ended: false };
   document.dispatchEvent(new CustomEvent('plovent-start', { detail: { name: chosen.name, args } }));
   escapeButton.hidden = false;
-  worker.postMessage({ type: 'run', id: current.id, args, picture: chosen, copies: screenCopies, gifSize: gifSize() });
+  worker.postMessage({
+    type: 'run', id: current.id, args, picture: chosen, copies: screenCopies, gifSize: gifSize(),
+    // Tests set a small limit before the page's script runs.
+    gifLimit: window.ploventGifLimit,
+  });
 }
 
 // What the worker says of the run in progress; a replaced run's messages
@@ -176,7 +180,15 @@ const fromWorker = {
     document.dispatchEvent(new CustomEvent('plovent-screen', { detail: { tick, pixels } }));
   },
   print({ line }) { messages.textContent += line.replace(/\r$/, '') + '\n'; },
-  ended({ status, gif }) {
+  failed({ message }) {
+    current.ended = true;
+    escapeButton.hidden = true;
+    loading.hidden = true;
+    statusLine.textContent = `The program could not start (${message}).`;
+    againButton.hidden = false;
+    document.dispatchEvent(new CustomEvent('plovent-failed', { detail: { message } }));
+  },
+  ended({ status, gif, gifCut }) {
     current.ended = true;
     escapeButton.hidden = true;
     showOutcome(status);
@@ -185,6 +197,11 @@ const fromWorker = {
       gifAddress = URL.createObjectURL(gif);
       gifLink.href = gifAddress;
       gifLink.hidden = false;
+      if (gifCut !== null) {
+        const seconds = Math.round(gifCut / 100);
+        const held = seconds >= 60 ? `${Math.floor(seconds / 60)} min ${seconds % 60} s` : `${seconds} s`;
+        messages.textContent += `The GIF holds the first ${held} of the run: the page's recording stops once it is this large.\n`;
+      }
     }
     document.dispatchEvent(new CustomEvent('plovent-end', { detail: { status } }));
   },

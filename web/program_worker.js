@@ -11,19 +11,22 @@
 //   { type: 'screen', canvas }            the canvas to draw on, once; null
 //                                         where the page draws the copies
 //   { type: 'program', module }           the compiled program, once
-//   { type: 'run', id, args, picture, copies, gifSize }
+//   { type: 'run', id, args, picture, copies, gifSize, gifLimit }
 //       a new run (the one before it ends as Ctrl-C would, unseen);
 //       picture is { name, bytes }, { name, blob } or { name, missing }
 //       (a name the program cannot open); with copies, every screen's
 //       pixels come back with its message; gifSize { width, height } of
-//       the recording
+//       the recording, gifLimit the most bytes it may take (or undefined)
 //   { type: 'key', id, key }              a key event for run id
 //   { type: 'clear' }                     end the run, unseen, and clear
 //                                         the screen (where it draws)
 // Messages to the page, each with the run's id:
 //   { type: 'screen', id, tick, time, pixels? }   time: ms since the epoch
 //   { type: 'print', id, line }
-//   { type: 'ended', id, status, gif }            gif: a Blob or null
+//   { type: 'ended', id, status, gif, gifCut }    gif: a Blob or null;
+//       gifCut: where the recording stopped, in centiseconds from its
+//       start, when it reached its limit before the run ended
+//   { type: 'failed', id, message }               the program did not start
 import createPlovent from './plovent.js';
 import { gifWriter } from './gif_writer.js';
 // gif_writer.js's own import, named here too so that it is fetched with
@@ -38,9 +41,33 @@ let image = null;
 let program = null;
 const programReady = new Promise((resolve) => { program = resolve; });
 let current = null;
+// The run asked for while the one before it is still ending: only the
+// newest is kept, and it starts once that one has ended, so that however
+// many runs are asked for at once (a form sent 300 times in one go), at
+// most two instances of the program are alive, never one each.
+let waiting = null;
+self.instancesStarted = 0;  // for the tests
 
-function startRun({ id, args, picture, copies, gifSize }) {
-  if (current) current.stop();
+function requestRun(data) {
+  if (current && !current.finished) {
+    waiting = data;
+    current.stop();
+    return;
+  }
+  startRun(data);
+}
+
+// The run's instance is done with (ended, or never started): the run
+// waiting, if any, starts now.
+function finished(run) {
+  run.finished = true;
+  if (current !== run || !waiting) return;
+  const next = waiting;
+  waiting = null;
+  startRun(next);
+}
+
+function startRun({ id, args, picture, copies, gifSize, gifLimit }) {
   const keys = [];
   let stopped = false;
   let breakSent = false;
@@ -49,6 +76,7 @@ function startRun({ id, args, picture, copies, gifSize }) {
   const run = {
     id,
     keys,
+    finished: false,
     get active() { return !stopped && !ended; },
     // A run that is replaced ends by Ctrl-C at its next key poll; nothing
     // of it reaches the page any more.
@@ -88,13 +116,21 @@ function startRun({ id, args, picture, copies, gifSize }) {
         return null;
       }
     },
-    gif: gifWriter((blob) => { gif = blob; }),
+    gif: gifWriter((made) => { gif = made; }, gifLimit),
     ended(status) {
       ended = true;
-      if (!stopped) postMessage({ type: 'ended', id, status, gif });
+      if (!stopped) postMessage({ type: 'ended', id, status, gif: gif?.blob ?? null, gifCut: gif?.cutAtCs ?? null });
+      finished(run);
     },
   };
   current = run;
+  ++self.instancesStarted;
+  // A program that cannot start (its instance refused, memory short) says
+  // so: the page must never be left with no status and no message.
+  const failed = (error) => {
+    if (!stopped) postMessage({ type: 'failed', id, message: String(error?.message ?? error) });
+    finished(run);
+  };
   createPlovent({
     page,
     print(line) {
@@ -105,10 +141,10 @@ function startRun({ id, args, picture, copies, gifSize }) {
     // be a blob with no folder to find files beside it.
     locateFile: (name) => name,
     instantiateWasm(imports, receive) {
-      programReady.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance));
+      programReady.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance), failed);
       return {};
     },
-  });
+  }).catch(failed);
 }
 
 onmessage = ({ data }) => {
@@ -122,11 +158,11 @@ onmessage = ({ data }) => {
       program(data.module);
       break;
     case 'run':
-      startRun(data);
+      requestRun(data);
       break;
     case 'clear':
+      waiting = null;
       if (current) current.stop();
-      current = null;
       if (context) {
         context.fillStyle = '#000';
         context.fillRect(0, 0, screenWidth, screenHeight);
