@@ -112,22 +112,32 @@ if (!start.startsWith('<script id="start">')) throw new Error('index.html has no
 page = replaceOnce(page, start, `${carried}<script>
 ${moduleLoader}
   // The program's worker starts at once; the program and the demo come at
-  // the end of the page.
+  // the end of the page, and keep the promises made for them here.
   const worker = new Worker(ploventModule('program_worker.js'), { type: 'module' });
+  const arriving = () => {
+    let arrived;
+    const promise = new Promise((resolve) => { arrived = resolve; });
+    return Object.assign(promise, { arrived });
+  };
   window.ploventStart = {
     worker,
     workerFailed: new Promise((failed) => worker.addEventListener('error', (event) => failed(event.message), { once: true })),
+    program: arriving(),
+    demo: arriving(),
   };
 </script>`);
-page = replaceOnce(page, '<script type="module" src="page.js"></script>',
-  `<script type="module">import(ploventModule('page.js'));</script>`);
+// The page's script starts as soon as the page's own elements are there,
+// while the program and the demo are still coming.
+page = replaceOnce(page, '<script type="module" src="page.js"></script>\n', '');
+page = replaceOnce(page, '<!-- build: the program and the demo -->',
+  `<script>import(ploventModule('page.js'));</script>\n<!-- build: the program and the demo -->`);
 
 const program = read(output, 'plovent.wasm');
 const demo = read(output, 'demo.pic');
 const progress = { done: 0, total: Math.ceil(program.length / 3) * 4 + Math.ceil(demo.length / 3) * 4 };
 page = replaceOnce(page, '<!-- build: the program and the demo -->',
-  inlineBinary('plovent.wasm', program, progress, 'ploventStart.program = WebAssembly.compile(bytes);') +
-  inlineBinary('demo.pic', demo, progress, 'ploventStart.demo = Promise.resolve(bytes.buffer);'));
+  inlineBinary('plovent.wasm', program, progress, 'ploventStart.program.arrived(WebAssembly.compile(bytes));') +
+  inlineBinary('demo.pic', demo, progress, 'ploventStart.demo.arrived(bytes.buffer);'));
 writeFileSync(join(output, 'index.html'), page);
 
 // Everything in the folder but the worker itself, and the page's address

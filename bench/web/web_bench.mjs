@@ -14,9 +14,9 @@ import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
+import { brotliCompressSync, constants as zlibConstants, gzipSync } from 'node:zlib';
 
-import { launchChromium, serve, skipUnlessReady } from '../../tests/web/browser.mjs';
+import { launchChromium, networkConditions, serve, skipUnlessReady } from '../../tests/web/browser.mjs';
 
 const build = resolve(process.argv[2] ?? 'build');
 const webOutput = join(build, 'web');
@@ -145,18 +145,33 @@ function dosboxStartUps() {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-async function firstScreens(chromium, origin) {
+// First visits (each in a browser context of its own: no cache and no
+// service worker yet) on the given emulated network (puppeteer's name for
+// it, or null for the plain local link). Times in ms from the start of the
+// page's navigation: the first screen (the program's screen set up, its
+// captions drawn: what it shows at its first key poll), and the first with
+// the panels drawn (after the first step's wait of 2 ticks and more); and
+// the bytes that came over the network (as sent: compressed, headers
+// included) up to the first screen.
+async function firstScreens(chromium, origin, network) {
   const times = [];
   const frames = [];
+  const bytes = [];
   const transferred = new Set();
   for (let i = 0; i < loads; ++i) {
-    const page = await chromium.browser.newPage();
-    await page.setCacheEnabled(false);
-    page.on('response', (response) => transferred.add(new URL(response.url()).pathname));
-    // In ms from the start of the page's navigation: the first screen (the
-    // program's screen set up, its captions drawn: what it shows at its
-    // first key poll), and the first with the panels drawn (after the
-    // first step's wait of 2 ticks and more).
+    const context = await chromium.browser.createBrowserContext();
+    const page = await context.newPage();
+    const client = await page.createCDPSession();
+    await client.send('Network.enable');
+    let received = 0;
+    client.on('Network.loadingFinished', (event) => { received += event.encodedDataLength; });
+    if (network) await page.emulateNetworkConditions(networkConditions(network));
+    // Files of the site only (not the blob addresses of the modules the
+    // page carries).
+    page.on('response', (response) => {
+      const url = new URL(response.url());
+      if (url.protocol !== 'blob:' && url.origin === origin) transferred.add(url.pathname);
+    });
     await page.evaluateOnNewDocument(() => {
       window.ploventScreenPixels = true;
       document.addEventListener('plovent-screen', (event) => {
@@ -172,20 +187,28 @@ async function firstScreens(chromium, origin) {
       });
     });
     await page.goto(`${origin}/`);
-    await page.waitForFunction(() => window.firstScreen && window.firstFrame, { timeout: 10000 });
+    await page.waitForFunction(() => window.firstScreen, { timeout: 20000, polling: 10 });
+    bytes.push(received);
+    await page.waitForFunction(() => window.firstFrame, { timeout: 20000 });
     const { screen, frame } = await page.evaluate(() => ({ screen: window.firstScreen, frame: window.firstFrame }));
     times.push(screen);
     frames.push(frame);
-    await page.close();
+    await context.close();
   }
-  return { times, frames, transferred: [...transferred] };
+  return { times, frames, bytes, transferred: [...transferred] };
 }
 
+// Each file the page fetched: its size, and compressed as a web server
+// sends it (gzip -9, and brotli, which chromium asks for and the local
+// server gives).
 function transferSizes(paths) {
   const rows = [];
   for (const path of paths) {
     const bytes = readFileSync(join(webOutput, path === '/' ? 'index.html' : path));
-    rows.push({ path, bytes: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length });
+    rows.push({
+      path, bytes: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length,
+      brotli: brotliCompressSync(bytes, { params: { [zlibConstants.BROTLI_PARAM_QUALITY]: 11 } }).length,
+    });
   }
   return rows;
 }
@@ -220,9 +243,11 @@ if (haveEmulator) {
 const site = await serve(webOutput, extraPages);
 const chromium = await launchChromium();
 try {
-  const { times, frames, transferred } = await firstScreens(chromium, site.origin);
+  const { times, frames, bytes, transferred } = await firstScreens(chromium, site.origin, null);
+  const fast4g = await firstScreens(chromium, site.origin, 'Fast 4G');
   const sizes = transferSizes(transferred);
   const total = sizes.reduce((sum, r) => sum + r.gzip, 0);
+  const totalBrotli = sizes.reduce((sum, r) => sum + r.brotli, 0);
 
   // The two pages side by side, round after round, each round in the other
   // order from the one before, so that drift of the machine's load and
@@ -246,12 +271,15 @@ try {
   const meanStep = intervals.reduce((a, b) => a + b, 0) / intervals.length;
   const tickSteps = steps.slice(1).map((s, i) => s.tick - steps[i].tick);
 
-  console.log(`first screen (captions up, at the first key poll), ${loads} loads, no cache: median ${median(times).toFixed(1)} ms, ` +
+  console.log(`first screen (captions up, at the first key poll), ${loads} first visits, locally: median ${median(times).toFixed(1)} ms, ` +
     `max ${Math.max(...times).toFixed(1)} ms (goal: <= 100 ms)`);
-  console.log(`first frames in the panels (a step later): median ${median(frames).toFixed(1)} ms`);
-  console.log('transfer for the page with the demo (gzip -9):');
-  for (const r of sizes) console.log(`  ${r.path.padEnd(16)} ${String(r.bytes).padStart(8)} B  ${String(r.gzip).padStart(7)} B compressed`);
-  console.log(`  total ${(total / 1024).toFixed(1)} KiB compressed (goal: <= 300 KB)`);
+  console.log(`  on emulated Fast 4G (165 ms a round trip, 9 Mbps): median ${median(fast4g.times).toFixed(1)} ms, ` +
+    `max ${Math.max(...fast4g.times).toFixed(1)} ms (goal: <= 400 ms)`);
+  console.log(`first frames in the panels (a step later): median ${median(frames).toFixed(1)} ms locally, ${median(fast4g.frames).toFixed(1)} ms on Fast 4G`);
+  console.log(`transferred up to the first screen (as sent, headers included): median ${(median(bytes) / 1024).toFixed(1)} KiB`);
+  console.log('each file the page fetches (gzip -9; brotli, as the local server sends it):');
+  for (const r of sizes) console.log(`  ${r.path.padEnd(22)} ${String(r.bytes).padStart(8)} B  ${String(r.gzip).padStart(7)} B gzip  ${String(r.brotli).padStart(7)} B brotli`);
+  console.log(`  total ${(total / 1024).toFixed(1)} KiB gzip, ${(totalBrotli / 1024).toFixed(1)} KiB brotli (goal: <= 300 KB)`);
   const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
   const differences = plovent.map((p, i) => p - plain[i]);
   console.log(`CPU of all chromium processes, ${measuredSteps} steps each, ${cpuRounds} rounds side by side:`);

@@ -77,6 +77,12 @@ export async function serve(folder, extraPages = {}) {
   return { server, origin: `http://127.0.0.1:${server.address().port}` };
 }
 
+// puppeteer's emulated network of that name ('Fast 4G', 'Slow 4G', ...).
+export function networkConditions(name) {
+  const require = createRequire(join(webSource, 'package.json'));
+  return require('puppeteer-core').PredefinedNetworkConditions[name];
+}
+
 // chromium headless on a new, empty profile; --no-sandbox only where the
 // sandbox cannot run, as root.
 export async function launchChromium() {
