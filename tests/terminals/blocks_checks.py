@@ -163,7 +163,11 @@ class Terminal:
         if self.tmux_socket:
             subprocess.run(["tmux", "-L", self.tmux_socket, "kill-server"], capture_output=True)
         self.process.terminate()
-        self.process.wait(timeout=10)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:  # a loaded machine: the emulator still busy with its child
+            self.process.kill()
+            self.process.wait(timeout=10)
 
 
 def wait_for(path, seconds):
