@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "marker_counter.h"
 #include "program_run.h"
 #include "virtual_x_server.h"
 
@@ -47,19 +48,6 @@ struct figures {
 // One BIOS tick: 65,536 / 1,193,180 s.
 constexpr double tick_seconds = 65536.0 / 1193180.0;
 
-// Counts occurrences of a marker in a stream that arrives in pieces.
-struct marker_counter {
-    std::string_view marker;
-    std::string carry;
-    std::size_t count = 0;
-    void feed(std::string_view piece)
-    {
-        std::string text = carry + std::string(piece);
-        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++count;
-        std::size_t keep = std::min(text.size(), marker.size() - 1);
-        carry = text.substr(text.size() - keep);
-    }
-};
 
 int columns = 160, rows = 50;
 

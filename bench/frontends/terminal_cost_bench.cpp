@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "marker_counter.h"
 #include "program_run.h"
 
 namespace {
@@ -55,18 +56,6 @@ struct row {
     int status = -1;
 };
 
-// Counts a marker in output that arrives in pieces.
-struct marker_counter {
-    std::string_view marker;
-    std::string carry;
-    std::size_t count = 0;
-    void feed(std::string_view piece)
-    {
-        std::string text = carry + std::string(piece);
-        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++count;
-        carry = text.substr(text.size() - std::min(text.size(), marker.size() - 1));
-    }
-};
 
 void run(row& r, const std::string& binary, std::vector<std::string> arguments, std::vector<std::string> environment,
          int columns, int rows, double seconds)

@@ -18,15 +18,14 @@ reference; then plovent plays in blocks. Checks:
 
 Exit 77 (skipped) when Xvfb, ImageMagick, numpy or the emulator is missing.
 """
-import argparse
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
 from terminal_checks import start_xvfb
+import check_command
 
 SKIP = 77
 
@@ -284,15 +283,5 @@ def run(check, program, picture, keep):
     return 1 if failures else 0
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=sorted(CHECKS))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--picture", required=True)
-    parser.add_argument("--keep", help="a folder to copy the screenshots into")
-    args = parser.parse_args()
-    sys.exit(run(args.check, args.program, args.picture, args.keep))
-
-
 if __name__ == "__main__":
-    main()
+    check_command.main(CHECKS, run)

@@ -13,13 +13,12 @@ not a handful of flat bands.
 
 Exit 77 (skipped) when Xvfb, ImageMagick or the emulator is missing.
 """
-import argparse
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
+import check_command
 
 SKIP = 77
 
@@ -160,15 +159,5 @@ def run(check, program, picture, keep):
         xvfb.wait()
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=sorted(CHECKS))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--picture", required=True)
-    parser.add_argument("--keep", help="a folder to copy the screenshots into")
-    args = parser.parse_args()
-    sys.exit(run(args.check, args.program, args.picture, args.keep))
-
-
 if __name__ == "__main__":
-    main()
+    check_command.main(CHECKS, run)
