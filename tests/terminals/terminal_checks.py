@@ -76,6 +76,13 @@ def distinct_colours(png):
     return int(subprocess.run(["identify", "-format", "%k", png], capture_output=True, text=True).stdout or 0)
 
 
+def mean_brightness(png):
+    """The screenshot's mean grey, from 0 (all black) to 1."""
+    out = subprocess.run(["convert", png, "-colorspace", "Gray", "-format", "%[fx:mean]", "info:"],
+                         capture_output=True, text=True).stdout
+    return float(out or 0)
+
+
 def run(check, program, picture, keep):
     emulator, extra_env, least_colours = CHECKS[check]
     for tool in ("Xvfb", "import", "convert", "identify", emulator[0]) + (("tmux",) if "tmux" in check else ()):
@@ -119,6 +126,10 @@ def run(check, program, picture, keep):
         while not os.path.exists(status_file) and time.monotonic() - started < 60:
             time.sleep(0.2)
         time.sleep(0.3)
+        # Inside tmux the pane stays: the picture must not stay with it.
+        after = os.path.join(work, "after.png")
+        subprocess.run(["import", "-display", display, "-window", "root", after], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         pane_title = ""
         if "tmux" in check:
             pane_title = subprocess.run(["tmux", "-L", tmux_socket, "display-message", "-p", "#{pane_title}"],
@@ -146,9 +157,18 @@ def run(check, program, picture, keep):
         if colours < least_colours:
             print(f"FAIL: at least {least_colours} colours expected on the screen")
             failed = True
+        # A picture left behind shows as the picture's many colours at
+        # the picture's brightness; a shell's text is few colours (a
+        # bitmap font), or little light on black (an antialiased one).
+        playing, left = mean_brightness(shot), mean_brightness(after)
+        left_colours = distinct_colours(after)
+        print(f"{check}: after the run {left_colours} colours, mean grey {left:.4f} (playing: {playing:.4f})")
+        if left_colours >= least_colours and left > playing / 4:
+            print("FAIL: the picture is still on the screen after the run")
+            failed = True
         if keep:
             os.makedirs(keep, exist_ok=True)
-            for name in ("screen.png", "beside.png"):
+            for name in ("screen.png", "beside.png", "after.png"):
                 if os.path.exists(os.path.join(work, name)):
                     shutil.copy(os.path.join(work, name), os.path.join(keep, f"{check}_{name}"))
         if not failed and not keep:
