@@ -6,10 +6,12 @@
 //   answer, and no byte of one, ever becomes a key, and no key is lost.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "platform/virtual_pc/frontends/terminal/terminal_replies.h"
+#include "platform/virtual_pc/frontends/terminal/tmux_question.h"
 
 namespace {
 
@@ -56,6 +58,13 @@ std::string answer_from(FuzzedDataProvider& input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
+    {
+        // What tmux answers of its pane: any text leaves a sane identity.
+        virtual_pc::terminal_identity id;
+        id.outer_pixels = virtual_pc::terminal_pixels::kitty;
+        virtual_pc::take_tmux_answer(std::string(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 4096)), id);
+        check(id.pane_left >= 0 && id.pane_left <= 65535 && id.pane_top >= 0 && id.pane_top <= 65535);
+    }
     virtual_pc::terminal_reply_reader reader;
     std::string handed_on;
     if (input.ConsumeBool()) {

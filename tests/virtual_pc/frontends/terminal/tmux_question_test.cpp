@@ -22,6 +22,8 @@ TEST(TmuxQuestion, TheAnswerSaysPassthroughPlaceAndColour)
         {"passthrough on, but the outer terminal's pixels are unknown", "on 0 0 \n", false, false, 0, 0, false},
         {"no client features (an older tmux)", "1 3 4\n", true, true, 3, 4, false},
         {"a feature only named alike", "0 0 0 RGBX,xTc\n", false, false, 0, 0, false},
+        {"a place past any terminal is capped", "1 99999999999 70000 RGB\n", true, true, 65535, 65535, true},
+        {"a place that is no number", "1 -3 4 RGB\n", true, false, 0, 0, false},
         {"garbage", "unknown option\n", true, false, 0, 0, false},
         {"nothing", "", true, false, 0, 0, false},
     };

@@ -9,8 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 extern char** environ;
 
@@ -79,17 +80,44 @@ void tmux_question::finish(terminal_identity& id)
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) take_tmux_answer(answer_, id);
 }
 
+namespace {
+
+// A cell position as tmux gives it: digits only, capped at the largest
+// terminal side, so that no arithmetic on it can overflow.
+std::optional<int> cell_position(std::string_view text)
+{
+    constexpr int largest = 65535;
+    if (text.empty()) return std::nullopt;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = std::min(n * 10 + (c - '0'), largest);
+    }
+    return n;
+}
+
+}  // namespace
+
 void take_tmux_answer(const std::string& answer, terminal_identity& id)
 {
-    char allowed[16] = {}, features[1024] = {};
-    int left = 0, top = 0;
-    int fields = std::sscanf(answer.c_str(), "%15s %d %d %1023s", allowed, &left, &top, features);
-    if (fields < 3) return;
-    std::string_view a(allowed);
+    std::vector<std::string_view> fields;
+    std::string_view rest(answer);
+    while (fields.size() < 4) {
+        std::size_t start = rest.find_first_not_of(" \t\r\n");
+        if (start == std::string_view::npos) break;
+        rest.remove_prefix(start);
+        std::size_t end = std::min(rest.find_first_of(" \t\r\n"), rest.size());
+        fields.push_back(rest.substr(0, end));
+        rest.remove_prefix(end);
+    }
+    if (fields.size() < 3) return;
+    std::optional<int> left = cell_position(fields[1]), top = cell_position(fields[2]);
+    if (!left || !top) return;
+    std::string_view a = fields[0];
     id.passthrough_allowed = id.outer_pixels && (a == "1" || a == "on" || a == "all");
-    id.pane_left = std::max(left, 0);
-    id.pane_top = std::max(top, 0);
-    std::string_view list(features);
+    id.pane_left = *left;
+    id.pane_top = *top;
+    std::string_view list = fields.size() > 3 ? fields[3] : std::string_view();
     for (std::size_t start = 0; start <= list.size();) {
         std::size_t end = std::min(list.find(',', start), list.size());
         std::string_view feature = list.substr(start, end - start);
