@@ -11,6 +11,13 @@
 
 namespace plovent_test {
 
+// For a client's environment, in the sanitizer build: what the libraries
+// under a Wayland window keep to the end (the GL driver, unloaded by then,
+// so LeakSanitizer names no module for it, and fontconfig's caches, through
+// the window's decorations) would be reported as leaks of the program.
+// Everything else the sanitizers find is still fatal.
+inline constexpr const char* wayland_leaks_unchecked = "ASAN_OPTIONS=detect_leaks=0";
+
 class wayland_compositor {
 public:
     // On X display x_display (":N"), an output of width x height at its

@@ -359,7 +359,7 @@ TEST(HostileInput, AVanishedWaylandCompositorEndsTheRunWithItsRecordingFinished)
     ASSERT_TRUE(wayland.running()) << "weston did not start";
     program_result r = run_program(
         {.arguments = {folder.file("anim.raw")},
-         .environment = {wayland.runtime_dir_setting(), wayland.display_setting(), "PLOVENT_DISPLAY=window",
+         .environment = {wayland.runtime_dir_setting(), wayland.display_setting(), plovent_test::wayland_leaks_unchecked, "PLOVENT_DISPLAY=window",
                          "PLOVENT_RECORD=" + gif},
          .steps = {{.at = std::chrono::milliseconds(2000), .action = [&](pid_t, int) { wayland.stop(); }}},
          .time_limit = std::chrono::milliseconds(10000)});

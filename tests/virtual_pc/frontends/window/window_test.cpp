@@ -227,7 +227,7 @@ TEST(Window, ShowsTheScreenUnderAWaylandCompositorAndTakesKeys)
     plovent_test::program_run run;
     run.arguments = {folder.file("test.pic"), "x", "5", "Window test"};
     run.environment = {"PLOVENT_DISPLAY=window", "PLOVENT_STDOUT=console", wayland.runtime_dir_setting(),
-                       wayland.display_setting()};
+                       wayland.display_setting(), plovent_test::wayland_leaks_unchecked};
     run.steps = {{.at = std::chrono::milliseconds(2000),
                   .action =
                       [&](pid_t, int) {
