@@ -18,8 +18,9 @@ if [[ "${1:-}" == --test ]]; then
   # Terminal emulators for the checks in tests/terminals, the font they are
   # also checked in, and numpy to read their screenshots.
   packages+=(xterm mlterm kitty fonts-dejavu-core python3-numpy)
-  # The web build and its page's tests in headless chromium.
-  packages+=(emscripten chromium nodejs)
+  # The web build (esbuild bundles the page's scripts) and its page's tests
+  # in headless chromium.
+  packages+=(emscripten esbuild chromium nodejs)
   # The fuzzing build: clang with libFuzzer and the sanitizers' runtimes.
   packages+=(clang lld libclang-rt-14-dev)
 fi

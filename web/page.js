@@ -33,9 +33,9 @@ const settings = {
 const query = new URLSearchParams(location.search);
 if (query.get('embed') === '1') document.body.classList.add('embed');
 
-// index.html starts the worker, the program's compilation and the demo's
-// download as soon as it is read.
-const { worker, program: compiled, demo } = window.ploventStart;
+// index.html starts the worker, hands it the program to compile and gets
+// the demo as soon as it is read.
+const { worker, demo } = window.ploventStart;
 // A browser that cannot hand the canvas to the worker gets each screen's
 // pixels from it and draws them here.
 const pageDrawing = !canvas.transferControlToOffscreen;
@@ -60,10 +60,9 @@ const cannotRun = (why) => {
   statusLine.textContent = unable;
   loading.hidden = true;
 };
-compiled.then((module) => worker.postMessage({ type: 'program', module }), (error) => cannotRun(error.message));
-// (index.html listens from the worker's start: an error may come before
-// this script runs.)
-window.ploventStart.workerFailed.then((message) => cannotRun(message || 'its worker did not start'));
+// (index.html listens from the worker's start: the worker may fail, or
+// find it cannot compile the program, before this script runs.)
+window.ploventStart.unable.then(cannotRun);
 
 const exitMeanings = {
   0: 'the loop count of cycles was played',

@@ -10,7 +10,8 @@
 // Messages from the page:
 //   { type: 'screen', canvas }            the canvas to draw on, once; null
 //                                         where the page draws the copies
-//   { type: 'program', module }           the compiled program, once
+//   { type: 'program', bytes }            the program's WebAssembly, once,
+//                                         compiled here as soon as it comes
 //   { type: 'run', id, args, picture, copies, gifSize, gifLimit }
 //       a new run (the one before it ends as Ctrl-C would, unseen);
 //       picture is { name, bytes }, { name, blob } or { name, missing }
@@ -20,7 +21,9 @@
 //   { type: 'key', id, key }              a key event for run id
 //   { type: 'clear' }                     end the run, unseen, and clear
 //                                         the screen (where it draws)
-// Messages to the page, each with the run's id:
+// Messages to the page: { type: 'started' } once this script runs;
+// { type: 'unable', message } where the program cannot be compiled (no
+// WebAssembly, say); and, each with the run's id:
 //   { type: 'screen', id, tick, time, pixels? }   time: ms since the epoch
 //   { type: 'print', id, line }
 //   { type: 'ended', id, status, gif, gifCut }    gif: a Blob or null;
@@ -155,7 +158,11 @@ onmessage = ({ data }) => {
       image = context.createImageData(screenWidth, screenHeight);
       break;
     case 'program':
-      program(data.module);
+      // Compiled here rather than on the page, so that nothing on the way to
+      // the first screen waits for the page's own thread, busy reading the
+      // rest of the page.
+      Promise.resolve(data.bytes).then((bytes) => WebAssembly.compile(bytes)).then(program,
+        (error) => postMessage({ type: 'unable', message: String(error?.message ?? error) }));
       break;
     case 'run':
       requestRun(data);
@@ -173,3 +180,5 @@ onmessage = ({ data }) => {
       break;
   }
 };
+
+postMessage({ type: 'started' });

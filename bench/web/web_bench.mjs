@@ -241,6 +241,13 @@ if (haveEmulator) {
   }
 }
 const site = await serve(webOutput, extraPages);
+// The local server compresses a file at its first request (the page with
+// brotli at its best takes most of a second) and keeps the result: done
+// here, so that no load measured waits for it, as none does from a web
+// server that keeps its files compressed.
+for (const encoding of ['br', 'gzip']) {
+  await fetch(`${site.origin}/`, { headers: { 'accept-encoding': encoding } }).then((response) => response.arrayBuffer());
+}
 const chromium = await launchChromium();
 try {
   const { times, frames, bytes, transferred } = await firstScreens(chromium, site.origin, null);
