@@ -1,7 +1,6 @@
 #include "platform/virtual_pc/frontends/terminal/encoders/block_symbols.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <string_view>
 
@@ -29,6 +28,25 @@ constexpr std::uint32_t sixteen[16] = {
 // flat, or as halves, than as a speckle of quadrants; an edge (text, a
 // panel's border) gains far more than this.
 constexpr int split_penalty[8] = {0, 1200, 1200, 500, 1200, 500, 2400, 1200};
+
+// How many quadrants each set of them holds (bit k: quadrant k).
+constexpr int quadrants_in[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// The lowest quadrant of each set of them.
+constexpr int lowest_quadrant[16] = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
+
+// a / count for a group of a split (1 to 4 quadrants; a not negative), by
+// constants: each compiles to a multiply, where a division by a variable
+// costs tens of cycles, and this runs up to 48 times a cell.
+int divide_by_group(int a, int count)
+{
+    switch (count) {
+    case 1: return a;
+    case 2: return a / 2;
+    case 3: return a / 3;
+    default: return a / 4;
+    }
+}
 
 int red(std::uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
 int green(std::uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }
@@ -107,6 +125,19 @@ block_symbols::block_symbols(int columns, int rows, terminal_colours colours)
     };
     x_spans_ = spans(columns_, screen_width);
     y_spans_ = spans(rows_, screen_height);
+    for (std::uint32_t n = 1; n < small_counts; ++n)
+        reciprocals_[n] = ((std::uint64_t{1} << reciprocal_shift) + n - 1) / n;
+}
+
+int block_symbols::rounded_mean(int sum, int count) const
+{
+    // With m = ceil(2^32 / n) = (2^32 + e) / n, e < n, floor(x * m / 2^32)
+    // is floor(x / n) while x * e < 2^32: x is at most 255 n + n / 2 and n
+    // below 64 here.
+    std::uint64_t x = static_cast<std::uint64_t>(sum + count / 2);
+    if (count < static_cast<int>(small_counts))
+        return static_cast<int>(x * reciprocals_[static_cast<std::size_t>(count)] >> reciprocal_shift);
+    return static_cast<int>(x / static_cast<std::uint64_t>(count));
 }
 
 std::uint32_t block_symbols::terminal_colour(std::uint32_t rgb) const
@@ -199,7 +230,7 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                     r += red(c), g += green(c), b += blue(c);
                 }
             }
-            q[k][0] = (r + n / 2) / n, q[k][1] = (g + n / 2) / n, q[k][2] = (b + n / 2) / n;
+            q[k][0] = rounded_mean(r, n), q[k][1] = rounded_mean(g, n), q[k][2] = rounded_mean(b, n);
         }
         auto pack = [](const int* c) {
             return static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 |
@@ -215,18 +246,25 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         for (int k = 1; k < 4; ++k) flat = flat && q[k][0] == q[0][0] && q[k][1] == q[0][1] && q[k][2] == q[0][2];
         int total[3] = {q[0][0] + q[1][0] + q[2][0] + q[3][0], q[0][1] + q[1][1] + q[2][1] + q[3][1],
                         q[0][2] + q[1][2] + q[2][2] + q[3][2]};
+        // Each split's foreground sums, from the split with one quadrant
+        // fewer (its lowest one taken out).
+        int sums[8][3] = {};
+        if (!flat)
+            for (int mask = 1; mask < 8; ++mask)
+                for (int ch = 0; ch < 3; ++ch)
+                    sums[mask][ch] = sums[mask & (mask - 1)][ch] + q[lowest_quadrant[mask]][ch];
         for (int mask = flat ? 8 : 0; mask < 8; ++mask) {
-            int count0 = std::popcount(static_cast<unsigned>(mask)), count1 = 4 - count0;
+            // A split whose penalty alone reaches the best error cannot
+            // beat it; nor one whose error on the way does.
+            int error = split_penalty[mask];
+            if (error >= best_error) continue;
+            int count0 = quadrants_in[mask], count1 = 4 - count0;
             int mean[2][3] = {};
             for (int ch = 0; ch < 3; ++ch) {
-                int sum0 = 0;
-                for (int k = 0; k < 3; ++k)
-                    if (mask >> k & 1) sum0 += q[k][ch];
-                if (count0) mean[0][ch] = sum0 / count0;
-                mean[1][ch] = (total[ch] - sum0) / count1;
+                if (count0) mean[0][ch] = divide_by_group(sums[mask][ch], count0);
+                mean[1][ch] = divide_by_group(total[ch] - sums[mask][ch], count1);
             }
-            int error = split_penalty[mask];
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < 4 && error < best_error; ++k) {
                 const int* m = mean[(mask >> k & 1) ? 0 : 1];
                 int dr = q[k][0] - m[0], dg = q[k][1] - m[1], db = q[k][2] - m[2];
                 error += dr * dr + dg * dg + db * db;
@@ -247,7 +285,7 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         // The block in the foreground covers the smaller part; for halves,
         // the way round that needs fewer colour changes.
         auto changes = [&](std::int64_t f, std::int64_t b) { return (f != shown_fg) + (b != shown_bg); };
-        int ink = std::popcount(static_cast<unsigned>(mask));
+        int ink = quadrants_in[mask];
         if (ink > 2 || (ink == 2 && changes(bg, fg) < changes(fg, bg))) {
             mask = 15 - mask;
             std::swap(fg, bg);

@@ -11,6 +11,7 @@
 // a cell of two the block covers at most half of it, the rest being the
 // background, so a block that falls short shows the cell's main colour.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,11 +57,17 @@ private:
     std::uint32_t terminal_colour(std::uint32_t rgb) const;
     // The SGR sequence for such a colour as foreground or background.
     void append_colour(std::string& out, std::uint32_t colour, bool background) const;
+    // (sum + count / 2) / count: a quadrant's mean colour channel.
+    int rounded_mean(int sum, int count) const;
 
     int columns_, rows_;
     terminal_colours colours_;
     std::vector<span> x_spans_, y_spans_;  // of each half cell across and down
     std::vector<drawn_cell> row_;          // the row being drawn
+    // ceil(2^32 / n) for the pixel counts of quadrants at usual sizes (at
+    // 80 x 24 cells a quadrant holds at most 15 pixels; at 240 x 67, 1 or 2).
+    static constexpr std::uint32_t small_counts = 64, reciprocal_shift = 32;
+    std::uint64_t reciprocals_[small_counts] = {};
 };
 
 }  // namespace virtual_pc
