@@ -1,5 +1,8 @@
-// The blocks output's work for one screen of the demo, at the three sizes
-// the terminal cost figures use (cells of 10 x 20 pixels):
+// The terminal display's work for one screen of the demo:
+// - half_fingerprint: the key a half is kept under (both halves of every
+//   presented screen are fingerprinted);
+// and the blocks output's, at the three sizes the terminal cost figures use
+// (cells of 10 x 20 pixels):
 // - block_half_render: one half drawn anew (what the first cycle, and each
 //   new slow frame, costs);
 // - block_half_changes: the cells that differ between one step's fast half
@@ -16,6 +19,7 @@
 #include "harness.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/block_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_renderer.h"
+#include "platform/virtual_pc/machine/screen_pixels.h"
 
 namespace {
 
@@ -48,6 +52,17 @@ virtual_pc::terminal_layout blocks_layout(benchmark::State& state)
     int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
     return virtual_pc::layout_for(virtual_pc::terminal_pixels::symbols, {columns, rows, columns * 10, rows * 20});
 }
+
+void half_fingerprint(benchmark::State& state)
+{
+    const auto& screens = demo_screens();
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            virtual_pc::columns_fingerprint(view_of(screens[i++ % screens.size()]), 0, virtual_pc::part_screen_width));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * virtual_pc::video_memory_bytes / 2);
+}
+BENCHMARK(half_fingerprint);
 
 void block_half_render(benchmark::State& state)
 {
