@@ -5,6 +5,8 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/virtual_pc/frontends/terminal/encoders/block_symbols.h"
 
@@ -150,6 +152,28 @@ TEST(BlockSymbols, The256ColoursTakeTheNearestEntryWithEveryGrey)
         greys.insert(nearest_of_256(v << 16 | v << 8 | v));
     }
     EXPECT_EQ(greys.size(), 30u) << "the ramp's 24 and the cube's 6";
+}
+
+// From one cell for the whole screen to a cell for each pixel (and cells
+// narrower than a pixel's half, which share pixels), every cell of every
+// row is drawn, whichever columns a row is asked for.
+TEST(BlockSymbols, EverySizeDrawsEveryCell)
+{
+    screen_of s;
+    for (int i = 0; i < video_memory_bytes; ++i)
+        s.memory[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 7 % 4);
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {3, 7}, {64, 24}, {319, 199}, {320, 200}, {400, 300}};
+    for (auto [columns, rows] : sizes) {
+        block_symbols blocks(columns, rows, terminal_colours::truecolor);
+        for (auto [first, end] :
+             {std::pair{0, columns}, std::pair{columns / 2, columns}, std::pair{columns - 1, columns}})
+            for (int row : {0, rows / 2, rows - 1}) {
+                std::string out;
+                std::vector<drawn_cell> cells;
+                blocks.append_row(out, s.view(), row, first, end, nullptr, &cells);
+                EXPECT_EQ(cells.size(), static_cast<std::size_t>(end - first)) << columns << " x " << rows;
+            }
+    }
 }
 
 // In 24 bits a cell takes colours the DAC can show: the screen's own stay
