@@ -301,16 +301,20 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         if (!flat) {
             // A split's error, the squared distances of the quadrants from
             // their group's mean m (S the group's sum, n its size), is
-            // sum(q^2) - sum over groups of m (2 S - n m), exactly.
-            int total[3] = {q[0][0] + q[1][0] + q[2][0] + q[3][0], q[0][1] + q[1][1] + q[2][1] + q[3][1],
-                            q[0][2] + q[1][2] + q[2][2] + q[3][2]};
-            int squares = 0;
-            for (const auto& c : q) squares += c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+            // sum(q^2) - sum over groups of m (2 S - n m), exactly. In a
+            // cell of greys (most of a grey picture) the three channels are
+            // one: it is found on one and counted three times.
+            bool grey = true;
+            for (const auto& c : q) grey = grey && c[0] == c[1] && c[0] == c[2];
+            const int channels = grey ? 1 : 3, weight = grey ? 3 : 1;
+            int total[3] = {}, squares = 0;
+            for (int ch = 0; ch < channels; ++ch)
+                for (const auto& c : q) total[ch] += c[ch], squares += c[ch] * c[ch];
             // Each split's foreground sums, from the split with one quadrant
             // fewer (its lowest one taken out).
             int sums[8][3] = {};
             for (int mask = 1; mask < 8; ++mask)
-                for (int ch = 0; ch < 3; ++ch)
+                for (int ch = 0; ch < channels; ++ch)
                     sums[mask][ch] = sums[mask & (mask - 1)][ch] + q[lowest_quadrant[mask]][ch];
             for (int mask = 0; mask < 8; ++mask) {
                 // A split whose penalty alone reaches the best error cannot
@@ -318,15 +322,18 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                 if (split_penalty[mask] >= best_error) continue;
                 int count0 = quadrants_in[mask], count1 = 4 - count0;
                 int mean[2][3] = {};
-                int error = split_penalty[mask] + squares;
-                for (int ch = 0; ch < 3; ++ch) {
+                int fit = squares;
+                for (int ch = 0; ch < channels; ++ch) {
                     int s0 = sums[mask][ch], s1 = total[ch] - s0;
                     if (count0) mean[0][ch] = divide_by_group(s0, count0);
                     mean[1][ch] = divide_by_group(s1, count1);
-                    error -=
+                    fit -=
                         mean[0][ch] * (2 * s0 - count0 * mean[0][ch]) + mean[1][ch] * (2 * s1 - count1 * mean[1][ch]);
                 }
+                int error = split_penalty[mask] + weight * fit;
                 if (error < best_error) {
+                    if (grey)
+                        for (auto& m : mean) m[1] = m[2] = m[0];
                     best_error = error, best_mask = mask, best_fg = pack(mean[0]), best_bg = pack(mean[1]);
                     if (error == 0) break;
                 }
