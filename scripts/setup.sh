@@ -10,6 +10,9 @@ packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
           dpkg-dev zip)  # the packages target: dpkg-shlibdeps for the .deb, zip for the DOS zip
 if [[ "${1:-}" == --test ]]; then
   packages+=(dosbox xvfb xdotool tmux imagemagick python3-unicorn lintian unzip)
+  # A Wayland compositor for the window's tests, and the window decorations
+  # a desktop has with it.
+  packages+=(weston libdecor-0-plugin-1-cairo)
   # scripts/record-demo.sh and its test: the README's looping GIF.
   packages+=(gifsicle)
   # Terminal emulators for the checks in tests/terminals, the font they are

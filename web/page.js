@@ -172,7 +172,10 @@ function startRun(chosen, args) {
 // are dropped.
 const fromWorker = {
   screen({ tick, time, pixels }) {
-    loading.hidden = true;
+    // Only once: setting hidden again, even to the value it has, is a
+    // change of the document, which costs a style pass and a frame of the
+    // page's own at every step (about 2 points of a core while it plays).
+    if (!loading.hidden) loading.hidden = true;
     if (drawScreen) drawScreen(pixels);
     const now = time - performance.timeOrigin;
     if (window.ploventTimes.firstScreen === null) window.ploventTimes.firstScreen = now;

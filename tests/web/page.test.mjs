@@ -219,6 +219,30 @@ describe('the page', () => {
     await page.close();
   });
 
+  it('leaves its document as it is from step to step while the demo plays', async () => {
+    // The worker draws on its own canvas; a step that touches the page's
+    // document (an attribute set again, even to its value) costs the page a
+    // style pass and a frame of its own each time, about 2 points of a core.
+    // A pass or two in a dozen steps may be the page's own business.
+    const { page, errors } = await openPage();
+    const client = await page.createCDPSession();
+    await client.send('Performance.enable');
+    const counts = async () => {
+      const { metrics } = await client.send('Performance.getMetrics');
+      const named = Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+      return { styles: named.RecalcStyleCount, layouts: named.LayoutCount, screens: await page.evaluate(() => window.testLog.screens.length) };
+    };
+    await waitForScreens(page, 3);
+    const before = await counts();
+    await waitForScreens(page, before.screens + 12);
+    const after = await counts();
+    const passes = { styles: after.styles - before.styles, layouts: after.layouts - before.layouts };
+    assert.ok(passes.styles <= 2 && passes.layouts <= 2,
+      `${passes.styles} style passes and ${passes.layouts} layouts in ${after.screens - before.screens} screens`);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   it('keeps its pace in a hidden tab, and so does its GIF', async () => {
     // Two cycles of twelve steps of 3 ticks: 72 ticks, 3.955 s, from the
     // first whole screen (at the first key poll) to the last copy, which

@@ -22,6 +22,7 @@
 #include "temp_folder.h"
 #include "test_picture.h"
 #include "virtual_x_server.h"
+#include "wayland_compositor.h"
 
 namespace {
 
@@ -339,6 +340,35 @@ TEST(HostileInput, AVanishedDisplayEndsTheRunWithItsRecordingFinished)
         if (connect == connection::terminal) EXPECT_TRUE(same_settings(r.before, r.after));
         ::unlink(gif.c_str());
     }
+}
+
+// The Wayland compositor going away in the middle of a window run: SDL
+// says only that the program should quit, as for a closed window, but it
+// is the display that ended, so the run ends as for a vanished X server.
+TEST(HostileInput, AVanishedWaylandCompositorEndsTheRunWithItsRecordingFinished)
+{
+    if (!PLOVENT_WINDOW_BUILT) GTEST_SKIP() << "built without SDL2";
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v weston >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or weston missing";
+    temp_folder folder;
+    write_picture(folder.file("anim.raw"));
+    const std::string gif = folder.file("w.gif");
+    virtual_x_server x(800, 600);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    plovent_test::wayland_compositor wayland(x.display(), 800, 600);
+    ASSERT_TRUE(wayland.running()) << "weston did not start";
+    program_result r = run_program(
+        {.arguments = {folder.file("anim.raw")},
+         .environment = {wayland.runtime_dir_setting(), wayland.display_setting(), plovent_test::wayland_leaks_unchecked, "PLOVENT_DISPLAY=window",
+                         "PLOVENT_RECORD=" + gif},
+         .steps = {{.at = std::chrono::milliseconds(2000), .action = [&](pid_t, int) { wayland.stop(); }}},
+         .time_limit = std::chrono::milliseconds(10000)});
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status(), 3) << r.summary();
+    EXPECT_NE(r.error.find("plovent: the window's display went away (its Wayland compositor"), std::string::npos)
+        << r.error;
+    EXPECT_TRUE(whole_gif(gif));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"anim.raw", "w.gif"}));
 }
 
 // No windowing system answers (a Wayland display named, no compositor, no

@@ -18,6 +18,7 @@
 #include "temp_folder.h"
 #include "test_picture.h"
 #include "virtual_x_server.h"
+#include "wayland_compositor.h"
 
 namespace virtual_pc {
 namespace {
@@ -203,6 +204,47 @@ TEST(Window, OpensAtTheLargestFourByThreeSizeTheDisplayHolds)
         EXPECT_EQ(inside, all) << "red only on the label line";
         if (keep) shell(x.display(), "convert " + shot + " " + std::string(keep) + "/window-" + name + ".png");
     }
+}
+
+// Under a Wayland compositor (and no X display to fall back on) the window
+// shows the screen there too: SDL has no framebuffer of the system's own
+// there, so the window's picture must come from a texture, or the run
+// plays on unseen. Keys come from the compositor; no library prints a
+// line of its own.
+TEST(Window, ShowsTheScreenUnderAWaylandCompositorAndTakesKeys)
+{
+    if (!PLOVENT_WINDOW_BUILT) GTEST_SKIP() << "built without SDL2";
+    if (!have("Xvfb") || !have("weston") || !have("xdotool") || !have("convert"))
+        GTEST_SKIP() << "Xvfb, weston, xdotool or ImageMagick missing";
+    virtual_x_server x(1024, 768);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    plovent_test::wayland_compositor wayland(x.display(), 1024, 768);
+    ASSERT_TRUE(wayland.running()) << "weston did not start";
+    plovent_test::temp_folder folder;
+    plovent_test::write_picture(folder.file("test.pic"), plovent_test::grey_levels);
+    const std::string shot = folder.file("shot.ppm");
+
+    plovent_test::program_run run;
+    run.arguments = {folder.file("test.pic"), "x", "5", "Window test"};
+    run.environment = {"PLOVENT_DISPLAY=window", "PLOVENT_STDOUT=console", wayland.runtime_dir_setting(),
+                       wayland.display_setting(), plovent_test::wayland_leaks_unchecked};
+    run.steps = {{.at = std::chrono::milliseconds(2000),
+                  .action =
+                      [&](pid_t, int) {
+                          shell(x.display(), "import -window root -depth 8 " + shot);
+                          // The compositor's own window has the X focus (it is under the pointer).
+                          shell(x.display(), "xdotool key F1");
+                      }}};
+    plovent_test::program_result r = plovent_test::run_program(run);
+    EXPECT_EQ(r.status(), 1) << "F1 ends the run with status 1: " << r.summary();
+    EXPECT_EQ(r.error, "") << "nothing said";
+
+    rgb_image img = read_ppm(shot);
+    ASSERT_EQ(img.width, 1024);
+    auto red = [](const unsigned char* p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
+    auto green = [](const unsigned char* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; };
+    EXPECT_GT(count_in_rows(img, 0, 200, red), 100) << "FAST and SLOW in red";
+    EXPECT_GT(count_in_rows(img, 0, 200, green), 100) << "the title in green";
 }
 
 // Without SDL2 in the build, or without a display to open, asking for the

@@ -42,7 +42,8 @@ const sdl_library* load_sdl(std::string& error)
               resolve(handle, "SDL_GetCurrentVideoDriver", sdl.GetCurrentVideoDriver, error) &&
               resolve(handle, "SDL_GetDisplayUsableBounds", sdl.GetDisplayUsableBounds, error) &&
               resolve(handle, "SDL_GetDisplayBounds", sdl.GetDisplayBounds, error) &&
-              resolve(handle, "SDL_ShowCursor", sdl.ShowCursor, error);
+              resolve(handle, "SDL_ShowCursor", sdl.ShowCursor, error) &&
+              resolve(handle, "SDL_GetWindowWMInfo", sdl.GetWindowWMInfo, error);
     if (!ok) {
         ::dlclose(handle);
         return nullptr;

@@ -3,6 +3,7 @@
 // terminal's too) some 5 MB of memory and part of its start-up time.
 #pragma once
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <string>
 
@@ -28,6 +29,7 @@ struct sdl_library {
     decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
     decltype(&SDL_GetDisplayBounds) GetDisplayBounds;
     decltype(&SDL_ShowCursor) ShowCursor;
+    decltype(&SDL_GetWindowWMInfo) GetWindowWMInfo;
 };
 
 // The library's functions, loaded on the first call; null and a reason

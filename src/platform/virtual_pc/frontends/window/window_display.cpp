@@ -1,6 +1,10 @@
 #include "platform/virtual_pc/frontends/window/window_display.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/virtual_pc/frontends/window/wayland_connection.h"
+#include "platform/virtual_pc/machine/machine.h"
 
 #include "platform/virtual_pc/machine/screen_pixels.h"
 #include "platform/virtual_pc/frontends/window/window_size.h"
@@ -33,6 +37,9 @@ void window_display::enter_graphics()
         if (size.height > usable.h) y = usable.y;
     }
     window_ = sdl_->CreateWindow("plovent", x, y, size.width, size.height, flags);
+    // A run with no window to show it would play on unseen and end as if
+    // it had been shown.
+    if (!window_) end_run_for_lost_front_end(std::string("the window cannot be opened: ") + sdl_->GetError());
     // Nothing to point at on a screen taken whole.
     if (window_ && request_.fullscreen) sdl_->ShowCursor(SDL_DISABLE);
     shown_.reset();
@@ -64,6 +71,15 @@ void window_display::lose()
     sdl_up_ = false;
 }
 
+bool window_display::display_gone() const
+{
+    if (!window_) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!sdl_->GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return false;
+    return wayland_connection_broken(info.info.wl.display);
+}
+
 void window_display::present(const screen_view& screen)
 {
     if (!window_) return;
@@ -81,7 +97,7 @@ void window_display::redraw()
 void window_display::draw(const rectangle& r, bool whole_window)
 {
     SDL_Surface* surface = sdl_->GetWindowSurface(window_);  // new after a resize
-    if (!surface) return;
+    if (!surface) end_run_for_lost_front_end(std::string("the window cannot show the screen: ") + sdl_->GetError());
     rectangle p = fit_4_3(surface->w, surface->h, 1, 1);
     if (SDL_MUSTLOCK(surface)) sdl_->LockSurface(surface);
     if (whole_window) sdl_->FillRect(surface, nullptr, sdl_->MapRGB(surface->format, 0, 0, 0));

@@ -32,6 +32,10 @@ public:
     // The window's display went away: the window and SDL are forgotten
     // without another call into them (each would fail again).
     void lose();
+    // Whether the Wayland compositor has closed the window's connection
+    // (SDL then says only SDL_QUIT, as for a closed window). False under X11,
+    // whose end is reported by Xlib itself.
+    bool display_gone() const;
 
 private:
     void draw(const rectangle& r, bool whole_window);

@@ -13,6 +13,11 @@ namespace virtual_pc {
 
 namespace {
 
+constexpr const char* x_server_gone = "the window's display went away (its X server closed the connection)";
+constexpr const char* compositor_gone = "the window's display went away (its Wayland compositor closed the connection)";
+
+[[noreturn]] void end_with_the_display(const char* why);
+
 class window_keys final : public key_source {
 public:
     window_keys(const sdl_library* sdl, window_display* screen) : sdl_(sdl), screen_(screen) {}
@@ -23,6 +28,7 @@ public:
         while (sdl_->PollEvent(&e)) {
             switch (e.type) {
             case SDL_QUIT:  // closing the window is Ctrl-Break
+                if (screen_->display_gone()) end_with_the_display(compositor_gone);
                 sink.raise_break();
                 break;
             case SDL_WINDOWEVENT:
@@ -67,11 +73,13 @@ bool shows_nothing(const char* driver, const window_system& system)
 // The one window of the run, for the end of its display.
 window_display* the_window = nullptr;
 
-[[noreturn]] void end_with_the_display()
+[[noreturn]] void end_with_the_display(const char* why)
 {
     if (the_window) the_window->lose();
-    end_run_for_lost_front_end("the window's display went away (its X server closed the connection)");
+    end_run_for_lost_front_end(why);
 }
+
+[[noreturn]] void end_with_the_x_server() { end_with_the_display(x_server_gone); }
 
 }  // namespace
 
@@ -92,6 +100,10 @@ front_end make_window_front_end(const window_options& options, std::string& erro
     // CPU for a UTF-8 locale).
     ::setenv("XMODIFIERS", "@im=none", 1);
     ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    // Under Wayland the same empty table makes libxkbcommon print an error
+    // of its own; the table's absence is meant, so its errors are kept
+    // quiet, unless the user set the level.
+    ::setenv("XKB_LOG_LEVEL", "critical", 0);
     std::string why;
     const sdl_library* sdl_ = load_sdl(why);
     if (!sdl_) {
@@ -100,9 +112,6 @@ front_end make_window_front_end(const window_options& options, std::string& erro
     }
     // The program's own signal handling stays in charge of SIGINT/SIGTERM.
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window's surface is the system's own framebuffer (X11 shared
-    // memory), not a GPU texture: no GL driver is loaded for a 320 x 200 picture.
-    sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     quiet_wayland_log();
     if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("the window display is not available: ") + sdl_->GetError();
@@ -114,9 +123,16 @@ front_end make_window_front_end(const window_options& options, std::string& erro
         return {};
     }
     say_wayland_log();
+    // Under X11 the window's surface is the system's own framebuffer (shared
+    // memory), not a GPU texture: no GL driver is loaded for a 320 x 200
+    // picture. Wayland has no such framebuffer: there the surface can only
+    // be a texture, so SDL is left to make one (the hint is read when the
+    // surface is first asked for, so it can be set after SDL_Init).
+    if (std::strcmp(sdl_->GetCurrentVideoDriver(), "x11") == 0)
+        sdl_->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     auto screen = std::make_unique<window_display>(sdl_, options.request);
     the_window = screen.get();
-    if (std::strcmp(sdl_->GetCurrentVideoDriver(), "x11") == 0) when_x11_connection_lost(end_with_the_display);
+    if (std::strcmp(sdl_->GetCurrentVideoDriver(), "x11") == 0) when_x11_connection_lost(end_with_the_x_server);
     front_end out;
     out.keys = std::make_unique<window_keys>(sdl_, screen.get());
     out.screen = std::move(screen);
