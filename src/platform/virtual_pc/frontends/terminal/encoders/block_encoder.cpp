@@ -29,6 +29,10 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
     auto next = captions.characters.begin();
     rendered_part out;
     out.cells.reserve(static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows));
+    // About what the last half took: the bytes are then not moved as they grow.
+    out.bytes.reserve(last_size_ + last_size_ / 8);
+    out.piece_ends.reserve(static_cast<std::size_t>(cells.rows));
+    out.piece_hashes.reserve(static_cast<std::size_t>(cells.rows));
     for (int row = 0; row < cells.rows; ++row) {
         append_cursor_move(out.bytes, cells.top + row, cells.left);
         out.bytes += "\x1b[0m";
@@ -43,6 +47,7 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
         out.bytes += "\x1b[0m";
         out.end_piece();
     }
+    last_size_ = out.bytes.size();
     return out;
 }
 

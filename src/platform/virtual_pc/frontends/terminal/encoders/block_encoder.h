@@ -29,6 +29,7 @@ private:
     block_symbols blocks_;
     std::array<std::uint8_t, video_memory_bytes> erased_{};  // the screen without the glyphs drawn as text
     std::vector<cell_character> row_characters_;             // one picture row's, by column
+    std::size_t last_size_ = 0;                              // of the last half's bytes
     std::string resent_, moved_;                             // two ways over unchanged cells, to compare
 };
 
