@@ -6,9 +6,9 @@ namespace {
 
 // Unchanged cells between two changed ones may be sent again instead of
 // moving the cursor over them, when that takes fewer bytes; past this many
-// it never does (a cell takes at least a byte; a cursor move and the next
-// cell's two colours at most 48).
-constexpr int resend_gap = 48;
+// it never does (a cell takes at least a byte, what moving saves is at most
+// a cursor move, 14 bytes, and the next cell's two colours, 37).
+constexpr int resend_gap = 51;
 
 }  // namespace
 
