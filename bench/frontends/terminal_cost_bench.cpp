@@ -5,10 +5,15 @@
 // (every thread's, from the scheduler) from exec over the first `seconds`,
 // and from 2.5 s to the end, when every half has been drawn a few times
 // over; bytes written per screen; the first screen's time from exec; the
-// peak resident memory.
+// peak resident memory; the wakes a second (voluntary context switches of
+// all the program's threads, from 2.5 s to the end).
 //
 //   terminal_cost_bench [seconds] [COLORTERM value]
 //   (defaults: 20, truecolor; an empty value leaves blocks in 256 colours)
+//
+// With PLOVENT_BENCH_BINARY=path, another build's plovent plays the same
+// six beside this one's (rows marked "other"), so that two builds are
+// compared under one load.
 #include <dirent.h>
 
 #include <chrono>
@@ -31,17 +36,26 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds settled{2500};
 
-// CPU seconds the process's threads have run, as the scheduler counts them.
-double cpu_seconds_of(pid_t pid)
+// What the scheduler counts of all the process's threads so far.
+struct thread_counts {
+    double cpu_seconds = 0;
+    long wakes = 0;  // voluntary context switches
+};
+
+thread_counts counts_of(pid_t pid)
 {
-    double total = 0;
+    thread_counts total;
     std::string folder = "/proc/" + std::to_string(pid) + "/task";
     if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d)) {
             if (e->d_name[0] == '.') continue;
-            std::ifstream stat(folder + "/" + e->d_name + "/schedstat");
+            std::string task = folder + "/" + e->d_name;
+            std::ifstream stat(task + "/schedstat");
             double ns = 0;
-            if (stat >> ns) total += ns / 1e9;
+            if (stat >> ns) total.cpu_seconds += ns / 1e9;
+            std::ifstream status(task + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total.wakes += std::atol(line.c_str() + 24);
         }
         closedir(d);
     }
@@ -49,13 +63,13 @@ double cpu_seconds_of(pid_t pid)
 }
 
 struct row {
-    std::string output, size;
-    double cpu_at_settled = 0, cpu_at_end = 0, seconds = 0, first_screen_ms = -1;
+    std::string build, output, size;
+    thread_counts at_settled, at_end;
+    double seconds = 0, first_screen_ms = -1;
     std::size_t bytes = 0, screens = 0;
     long peak_kib = 0;
     int status = -1;
 };
-
 
 void run(row& r, const std::string& binary, std::vector<std::string> arguments, std::vector<std::string> environment,
          int columns, int rows, double seconds)
@@ -72,8 +86,8 @@ void run(row& r, const std::string& binary, std::vector<std::string> arguments, 
         .rows = rows,
         .cell_width = 10,
         .cell_height = 20,
-        .steps = {{.at = settled, .action = [&](pid_t pid, int) { r.cpu_at_settled = cpu_seconds_of(pid); }},
-                  {.at = run_time, .action = [&](pid_t pid, int) { r.cpu_at_end = cpu_seconds_of(pid); }},
+        .steps = {{.at = settled, .action = [&](pid_t pid, int) { r.at_settled = counts_of(pid); }},
+                  {.at = run_time, .action = [&](pid_t pid, int) { r.at_end = counts_of(pid); }},
                   plovent_test::type_at(run_time, "\x1b")},
         .shown = [](const std::string&) { return false; },
         .time_limit = run_time + std::chrono::seconds(3),
@@ -108,10 +122,14 @@ int main(int argc, char** argv)
     double seconds = argc > 1 ? std::atof(argv[1]) : 20;
     std::string colorterm = argc > 2 ? argv[2] : "truecolor";
     const std::pair<int, int> sizes[] = {{80, 24}, {160, 50}, {240, 67}};
+    std::vector<std::pair<std::string, std::string>> builds = {{"this", plovent_test::plovent_binary()}};
+    if (const char* other = std::getenv("PLOVENT_BENCH_BINARY")) builds.emplace_back("other", other);
     std::vector<row> rows;
     for (const char* output : {"symbols", "sixels"})
-        for (auto [c, r] : sizes) rows.push_back({output, std::to_string(c) + "x" + std::to_string(r)});
-    rows.push_back({"floor", "80x24"});
+        for (auto [c, r] : sizes)
+            for (const auto& build : builds)
+                rows.push_back({build.first, output, std::to_string(c) + "x" + std::to_string(r)});
+    rows.push_back({"", "floor", "80x24"});
 
     std::vector<std::thread> runs;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -121,7 +139,7 @@ int main(int argc, char** argv)
             std::sscanf(r.size.c_str(), "%dx%d", &c, &h);
             if (r.output == "floor") run(r, SLEEP_FLOOR_BINARY, {}, {}, c, h, seconds);
             else
-                run(r, plovent_test::plovent_binary(), {PLOVENT_DEMO_PICTURE},
+                run(r, r.build == "other" ? builds.back().second : builds.front().second, {PLOVENT_DEMO_PICTURE},
                     {"TERM=xterm-256color", colorterm.empty() ? "COLORTERM" : "COLORTERM=" + colorterm,
                      "PLOVENT_DISPLAY=terminal", "PLOVENT_CLOCK=real", "PLOVENT_TERMINAL=" + r.output},
                     c, h, seconds);
@@ -130,14 +148,15 @@ int main(int argc, char** argv)
     for (std::thread& t : runs) t.join();
 
     std::printf("the demo for %.0f s a run, all at once; COLORTERM=%s\n", seconds, colorterm.c_str());
-    std::printf("%-8s %-7s %12s %14s %10s %8s %7s %10s %5s\n", "output", "size", "cpu 0-end", "cpu 2.5-end",
-                "bytes/scr", "screens", "1st ms", "peak rss", "exit");
+    std::printf("%-5s %-8s %-7s %12s %14s %10s %8s %7s %10s %8s %5s\n", "build", "output", "size", "cpu 0-end",
+                "cpu 2.5-end", "bytes/scr", "screens", "1st ms", "peak rss", "wakes/s", "exit");
     for (const row& r : rows) {
         double settled_s = settled.count() / 1000.0;
         double per_screen = r.screens ? double(r.bytes) / double(r.screens) : 0;
-        std::printf("%-8s %-7s %10.2f %% %12.2f %% %10.0f %8zu %7.1f %6ld KiB %5d\n", r.output.c_str(), r.size.c_str(),
-                    100.0 * r.cpu_at_end / r.seconds,
-                    100.0 * (r.cpu_at_end - r.cpu_at_settled) / (r.seconds - settled_s), per_screen, r.screens,
-                    r.first_screen_ms, r.peak_kib, r.status);
+        double wakes = double(r.at_end.wakes - r.at_settled.wakes) / (r.seconds - settled_s);
+        std::printf("%-5s %-8s %-7s %10.2f %% %12.2f %% %10.0f %8zu %7.1f %6ld KiB %8.1f %5d\n", r.build.c_str(),
+                    r.output.c_str(), r.size.c_str(), 100.0 * r.at_end.cpu_seconds / r.seconds,
+                    100.0 * (r.at_end.cpu_seconds - r.at_settled.cpu_seconds) / (r.seconds - settled_s), per_screen,
+                    r.screens, r.first_screen_ms, r.peak_kib, wakes, r.status);
     }
 }

@@ -2,11 +2,15 @@
 // showing what sending it whole would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
+#include <regex>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "native/utf8.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/block_encoder.h"
@@ -15,26 +19,20 @@ namespace virtual_pc {
 namespace {
 
 // What a terminal shows after the bytes the blocks output sends: cursor
-// moves, SGR colours and characters, each cell its character and colours.
+// moves, SGR colours (several in one sequence too) and characters, each
+// cell its character and colours.
 struct cell_screen {
     std::map<std::pair<int, int>, std::tuple<char32_t, std::string, std::string>> cells;
+    std::string fg, bg;  // kept across cursor moves, as a terminal keeps them
     void apply(const std::string& bytes)
     {
         int row = 0, column = 0;
-        std::string fg, bg;
         for (std::size_t i = 0; i < bytes.size();) {
             if (bytes[i] == '\x1b') {
                 std::size_t end = bytes.find_first_of("Hm", i);
                 std::string body = bytes.substr(i + 2, end - i - 2);
-                if (bytes[end] == 'H') {
-                    std::sscanf(body.c_str(), "%d;%d", &row, &column);
-                } else if (body == "0") {
-                    fg.clear(), bg.clear();
-                } else {
-                    int n = std::atoi(body.c_str());
-                    bool background = body.rfind("48;", 0) == 0 || (n >= 40 && n <= 47) || (n >= 100 && n <= 107);
-                    (background ? bg : fg) = body;
-                }
+                if (bytes[end] == 'H') std::sscanf(body.c_str(), "%d;%d", &row, &column);
+                else set_colours(body);
                 i = end + 1;
                 continue;
             }
@@ -43,6 +41,28 @@ struct cell_screen {
             // A space shows no foreground colour.
             cells[{row, column++}] = {c.code, c.code == U' ' ? std::string() : fg, bg};
             i += c.length;
+        }
+    }
+    void set_colours(const std::string& body)
+    {
+        std::vector<int> p;
+        for (std::size_t at = 0; at <= body.size();) {
+            std::size_t end = std::min(body.find(';', at), body.size());
+            p.push_back(std::atoi(body.substr(at, end - at).c_str()));
+            at = end + 1;
+        }
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            int n = p[k];
+            if (n == 0) fg.clear(), bg.clear();
+            else if ((n == 38 || n == 48) && k + 1 < p.size()) {
+                std::size_t count = p[k + 1] == 2 ? 3 : 1;
+                std::string value = std::to_string(p[k + 1]);
+                for (std::size_t j = 0; j < count && k + 2 + j < p.size(); ++j)
+                    value += ";" + std::to_string(p[k + 2 + j]);
+                (n == 48 ? bg : fg) = value;
+                k += 1 + count;
+            } else if ((n >= 40 && n <= 47) || (n >= 100 && n <= 107)) bg = std::to_string(n - 10);
+            else fg = std::to_string(n);
         }
     }
 };
@@ -83,6 +103,64 @@ TEST(BlockChanges, OnlyTheChangedCellsGiveTheSameScreen)
         rendered_part other_size = block_encoder({{0, 0, 32, 12}, 10, 20}, colours).encode(0, a.view(), {});
         EXPECT_FALSE(blocks.append_changes(0, other_size, second, none)) << "cells of another layout";
     }
+}
+
+// The changes take the fewest bytes the cells allow: a cursor move keeps
+// the colours, so a changed cell in the colours already set sends none; an
+// unchanged cell between two changed ones is sent again where that is
+// shorter than moving over it; a cell changing both colours sets them in
+// one sequence.
+TEST(BlockChanges, ColoursAreSentOncePerChangeAndGapsTheShorterWay)
+{
+    // 64 x 24 cells of 5 x 8.33 pixels: cell (row 0, column c) is screen
+    // columns 5c to 5c + 4, rows 0 to 7.
+    block_encoder blocks({{0, 0, 64, 24}, 10, 20}, terminal_colours::truecolor);
+    auto paint = [](test_screen& s, std::initializer_list<int> columns, std::uint8_t index) {
+        for (int c : columns)
+            for (int y = 0; y < 8; ++y)
+                for (int x = 5 * c; x < 5 * c + 5; ++x) s.memory[y * 320 + x] = index;
+    };
+    struct {
+        const char* name;
+        std::initializer_list<int> shown, next;  // the cells in colour 1
+        std::string expected;
+    } cases[] = {
+        {"far apart: a cursor move, no colour again", {}, {2, 20}, "\x1b[1;3H\x1b[48;2;65;130;195m \x1b[1;21H \x1b[0m"},
+        {"an unchanged cell of another colour between: moved over",
+         {},
+         {2, 4},
+         "\x1b[1;3H\x1b[48;2;65;130;195m \x1b[1;5H \x1b[0m"},
+        {"one of the same colour between: sent again, shorter than a move",
+         {3},
+         {2, 3, 4},
+         "\x1b[1;3H\x1b[48;2;65;130;195m   \x1b[0m"},
+    };
+    for (const auto& c : cases) {
+        test_screen before(0), after(0);
+        for (auto* s : {&before, &after}) {
+            s->memory.fill(0);
+            s->dac.fill(0);
+            s->dac[3] = 16, s->dac[4] = 32, s->dac[5] = 48;  // 1: 65, 130, 195
+        }
+        paint(before, c.shown, 1);
+        paint(after, c.next, 1);
+        std::string changes;
+        ASSERT_TRUE(
+            blocks.append_changes(0, blocks.encode(0, before.view(), {}), blocks.encode(0, after.view(), {}), changes));
+        EXPECT_EQ(changes, c.expected) << c.name;
+    }
+
+    // A cell whose block changes both its colours: one sequence.
+    test_screen before(0), after(0);
+    for (auto* s : {&before, &after}) s->memory.fill(0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) after.memory[y * 320 + x] = 2, after.memory[(y + 4) * 320 + x] = 3;
+    std::string changes;
+    ASSERT_TRUE(
+        blocks.append_changes(0, blocks.encode(0, before.view(), {}), blocks.encode(0, after.view(), {}), changes));
+    EXPECT_TRUE(
+        std::regex_search(changes, std::regex("^\x1b\\[1;1H\x1b\\[38;2;[0-9;]+;48;2;[0-9;]+m[^\x1b]+\x1b\\[0m$")))
+        << changes;
 }
 
 }  // namespace

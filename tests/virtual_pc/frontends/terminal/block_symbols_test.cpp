@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
 #include <regex>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/virtual_pc/frontends/terminal/encoders/block_symbols.h"
 
@@ -16,8 +18,8 @@ struct screen_of {
     dac_registers dac{};
     screen_of()
     {
-        dac[3 * 1] = 63;                    // 1: red
-        dac[3 * 2 + 1] = 63;                // 2: green
+        dac[3 * 1] = 63;                                  // 1: red
+        dac[3 * 2 + 1] = 63;                              // 2: green
         for (int k = 0; k < 3; ++k) dac[3 * 3 + k] = 63;  // 3: white
     }
     screen_view view() const { return screen_view{memory, dac, 0}; }
@@ -34,7 +36,7 @@ TEST(BlockSymbols, EachCellTakesTheBlockAndColoursOfItsQuadrants)
         const char* name;
         void (*paint)(screen_of&);
         std::string symbol;
-        const char* colours;  // a regular expression over the row
+        const char* colours;  // a regular expression over the row (both colours may be in one sequence)
     } cases[] = {
         {"flat: a space on the background colour", [](screen_of& s) { s.memory.fill(1); }, " ", "48;2;255;0;0m"},
         {"top half red, bottom black",
@@ -42,17 +44,19 @@ TEST(BlockSymbols, EachCellTakesTheBlockAndColoursOfItsQuadrants)
              for (int y = 0; y < 5; ++y)
                  for (int x = 0; x < 10; ++x) s.memory[y * 320 + x] = 1;
          },
-         "\u2580", "38;2;255;0;0m.*48;2;0;0;0m|48;2;0;0;0m.*38;2;255;0;0m"},
-        {"left half green", [](screen_of& s) {
+         "\u2580", "38;2;255;0;0[;m].*48;2;0;0;0m|48;2;0;0;0[;m].*38;2;255;0;0m"},
+        {"left half green",
+         [](screen_of& s) {
              for (int y = 0; y < 10; ++y)
                  for (int x = 0; x < 5; ++x) s.memory[y * 320 + x] = 2;
          },
-         "\u258C", "38;2;0;255;0m"},
-        {"one quadrant white: a quadrant block", [](screen_of& s) {
+         "\u258C", "38;2;0;255;0[;m]"},
+        {"one quadrant white: a quadrant block",
+         [](screen_of& s) {
              for (int y = 5; y < 10; ++y)
                  for (int x = 5; x < 10; ++x) s.memory[y * 320 + x] = 3;
          },
-         "", "38;2;255;255;255m|48;2;255;255;255m"},
+         "", "38;2;255;255;255[;m]|48;2;255;255;255m"},
     };
     for (const auto& c : cases) {
         screen_of s;
@@ -106,8 +110,8 @@ TEST(BlockSymbols, NoGlyphCoversMoreThanHalfItsCell)
     }
     for (int y = 100; y < 200; ++y)
         for (int x = 0; x < 320; ++x) s.memory[y * 320 + x] = static_cast<std::uint8_t>(x / 40 + y / 25 * 8);
-    for (terminal_colours colours : {terminal_colours::truecolor, terminal_colours::indexed_256,
-                                     terminal_colours::indexed_16}) {
+    for (terminal_colours colours :
+         {terminal_colours::truecolor, terminal_colours::indexed_256, terminal_colours::indexed_16}) {
         block_symbols blocks(64, 24, colours);
         std::string all;
         for (int row = 0; row < 24; ++row) blocks.append_row(all, s.view(), row, 0, 64);
@@ -148,6 +152,61 @@ TEST(BlockSymbols, The256ColoursTakeTheNearestEntryWithEveryGrey)
         greys.insert(nearest_of_256(v << 16 | v << 8 | v));
     }
     EXPECT_EQ(greys.size(), 30u) << "the ramp's 24 and the cube's 6";
+}
+
+// From one cell for the whole screen to a cell for each pixel (and cells
+// narrower than a pixel's half, which share pixels), every cell of every
+// row is drawn, whichever columns a row is asked for.
+TEST(BlockSymbols, EverySizeDrawsEveryCell)
+{
+    screen_of s;
+    for (int i = 0; i < video_memory_bytes; ++i)
+        s.memory[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i % 7 % 4);
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {3, 7}, {64, 24}, {319, 199}, {320, 200}, {400, 300}};
+    for (auto [columns, rows] : sizes) {
+        block_symbols blocks(columns, rows, terminal_colours::truecolor);
+        for (auto [first, end] :
+             {std::pair{0, columns}, std::pair{columns / 2, columns}, std::pair{columns - 1, columns}})
+            for (int row : {0, rows / 2, rows - 1}) {
+                std::string out;
+                std::vector<drawn_cell> cells;
+                blocks.append_row(out, s.view(), row, first, end, nullptr, &cells);
+                EXPECT_EQ(cells.size(), static_cast<std::size_t>(end - first)) << columns << " x " << rows;
+            }
+    }
+}
+
+// In 24 bits a cell takes colours the DAC can show: the screen's own stay
+// as they are (all 64 greys apart), and a mean of several is rounded to the
+// nearest, so that cells side by side share it and it is not sent again.
+TEST(BlockSymbols, TrueColoursAreOnesTheDacShows)
+{
+    auto row_of = [](int a, int b) {
+        screen_of s;
+        s.dac[3 * 4] = s.dac[3 * 4 + 1] = s.dac[3 * 4 + 2] = static_cast<std::uint8_t>(a);
+        s.dac[3 * 5] = s.dac[3 * 5 + 1] = s.dac[3 * 5 + 2] = static_cast<std::uint8_t>(b);
+        // Every quadrant of every cell half one level, half the other.
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 320; ++x) s.memory[y * 320 + x] = static_cast<std::uint8_t>(4 + (x + y) % 2);
+        block_symbols blocks(32, 20, terminal_colours::truecolor);
+        std::string row;
+        blocks.append_row(row, s.view(), 0, 0, 32);
+        return row;
+    };
+    struct {
+        int a, b;
+        const char* sequence;
+    } cases[] = {
+        {10, 10, "\x1b[48;2;40;40;40m"},     // a DAC grey as it is
+        {63, 63, "\x1b[48;2;255;255;255m"},  // and the brightest
+        {10, 11, "\x1b[48;2;40;40;40m"},     // 40 and 44 mixed: 42, as near to both, the lower
+        {15, 17, "\x1b[48;2;65;65;65m"},     // 60 and 69 mixed: 64 or 65, nearest 65 (level 16)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(row_of(c.a, c.b), std::string(c.sequence) + std::string(32, ' ')) << c.a << " and " << c.b;
+    std::set<std::string> greys;
+    for (int level = 0; level < 64; ++level) greys.insert(row_of(level, level));
+    EXPECT_EQ(greys.size(), 64u);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(TerminalDisplay, EachScreenIsOneSynchronizedUpdateInsideTheTerminal)
     }
 }
 
-TEST(TerminalDisplay, OnlyAChangedHalfIsSentAndAHalfShownBeforeComesFromTheCache)
+TEST(TerminalDisplay, OnlyAChangedHalfIsSentAndWhatWasShownBeforeComesFromTheCache)
 {
     pseudo_terminal pty(100, 40);
     terminal_display display(pty.slave, {terminal_pixels::symbols, terminal_colours::truecolor}, nullptr);
@@ -111,7 +111,11 @@ TEST(TerminalDisplay, OnlyAChangedHalfIsSentAndAHalfShownBeforeComesFromTheCache
     EXPECT_EQ(columns(again), (std::set<int>{layout.cells.left + 1}));
     EXPECT_EQ(display.renders(), 4u);
 
-    display.present(test_screen(0, 1).view());  // nothing changed: nothing sent
+    display.present(test_screen(1, 1).view());  // the first fast step again: its changes kept, the same bytes
+    EXPECT_EQ(pty.drain(), fast_step);
+    EXPECT_EQ(display.renders(), 4u);
+
+    display.present(test_screen(1, 1).view());  // nothing changed: nothing sent
     EXPECT_EQ(pty.drain(50), "");
     display.leave_graphics();
     EXPECT_FALSE(terminal_session::claimed());

@@ -65,9 +65,9 @@ const golden_case golden_cases[] = {
     {"kitty", {terminal_pixels::kitty, terminal_colours::truecolor}, 120, 40, 1200, 800, 0xdfb2ae1552f79999ull},
     {"kitty_through_tmux", {terminal_pixels::kitty, terminal_colours::truecolor, 256, false, true, 1, 1}, 120, 40, 1200, 800, 0xa83c64c666f706a2ull},
     {"iterm", {terminal_pixels::iterm, terminal_colours::truecolor}, 120, 40, 1200, 800, 0x96337a0a60c1b16eull},
-    {"blocks_truecolor", {terminal_pixels::symbols, terminal_colours::truecolor}, 80, 24, 0, 0, 0xa8ff5f63e8a38f20ull},
-    {"blocks_256", {terminal_pixels::symbols, terminal_colours::indexed_256}, 160, 50, 0, 0, 0xe6a257f4f0d5182aull},
-    {"blocks_16", {terminal_pixels::symbols, terminal_colours::indexed_16}, 80, 24, 0, 0, 0x788018deb767cc80ull},
+    {"blocks_truecolor", {terminal_pixels::symbols, terminal_colours::truecolor}, 80, 24, 0, 0, 0xeb4abcbebd3f081cull},
+    {"blocks_256", {terminal_pixels::symbols, terminal_colours::indexed_256}, 160, 50, 0, 0, 0x413dfd61f8bb54adull},
+    {"blocks_16", {terminal_pixels::symbols, terminal_colours::indexed_16}, 80, 24, 0, 0, 0xb40a980288972dafull},
 };
 
 TEST(TerminalOutputGolden, EachOutputSendsTheBytesItAlwaysSent)

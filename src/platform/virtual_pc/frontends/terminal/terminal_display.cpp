@@ -37,8 +37,12 @@ term_info_handle fallback_sequences()
 terminal_display::terminal_display(int fd, terminal_choice choice, std::shared_ptr<terminal_key_reader> keys,
                                    term_info_handle sequences, std::function<terminal_choice()> choose,
                                    std::function<terminal_choice()> choose_again)
-    : fd_(fd), choice_(choice), keys_(std::move(keys)), sequences_(sequences ? std::move(sequences) : fallback_sequences()),
-      choose_(std::move(choose)), choose_again_(std::move(choose_again))
+    : fd_(fd),
+      choice_(choice),
+      keys_(std::move(keys)),
+      sequences_(sequences ? std::move(sequences) : fallback_sequences()),
+      choose_(std::move(choose)),
+      choose_again_(std::move(choose_again))
 {
     native::set_signal_handler(SIGWINCH, on_resize);
 }
@@ -75,7 +79,7 @@ void terminal_display::enter_graphics()
     resized = 0;
     size_ = query_size();
     renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
-    cache_.clear();
+    forget_renderings();
     clear_first_ = false;  // entering the alternate screen cleared it
     for (int part = 0; part < picture_parts; ++part) {
         on_screen_[part] = 0;
@@ -136,7 +140,7 @@ void terminal_display::leave_graphics()
     if (keys_ && !gone) keys_->discard_answers();
     terminal_session::release();
     renderer_.reset();
-    cache_.clear();
+    forget_renderings();
     has_last_ = false;
 }
 
@@ -231,9 +235,10 @@ void terminal_display::run_writer()
             }
             choice_ = *next;
             kitty_.reset(choice_.passthrough);
-            if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels) write_terminal(fd_, raise_registers);
+            if (choice_.raise_registers && choice_.pixels == terminal_pixels::sixels)
+                write_terminal(fd_, raise_registers);
             renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
-            cache_.clear();
+            forget_renderings();
             clear_first_ = true;
         }
         if (redraw && resized) {
@@ -242,7 +247,7 @@ void terminal_display::run_writer()
             if (!(now == size_)) {
                 size_ = now;
                 renderer_ = std::make_unique<terminal_renderer>(choice_, size_, sequences_);
-                cache_.clear();
+                forget_renderings();
             }
             clear_first_ = true;
         }
@@ -300,10 +305,23 @@ void terminal_display::append_part(int part, std::uint64_t key, const rendered_p
     }
     // A half that replaces another on the screen: only the cells that
     // differ, where the encoder can tell them.
+    // The animation goes from one picture to the next in the same order
+    // every cycle: the changes between two are kept too.
     std::vector<std::uint64_t>& shown = shown_pieces_[part];
     if (!clear_first_ && on_screen_[part] != 0) {
-        const rendered_part* before = cache_.find(on_screen_[part]);
-        if (before && renderer_->append_changes(part, *before, picture, frame_)) {
+        std::uint64_t from = on_screen_[part];
+        std::uint64_t transition = (from * 0x9E3779B97F4A7C15ull) ^ key ^ static_cast<std::uint64_t>(part);
+        const part_changes* kept = changes_.find(transition);
+        if (kept && kept->from == from && kept->to == key && kept->part == part) {
+            frame_ += kept->bytes;
+            shown = picture.piece_hashes;
+            return;
+        }
+        const rendered_part* before = cache_.find(from);
+        part_changes changes{part, from, key, {}};
+        if (before && renderer_->append_changes(part, *before, picture, changes.bytes)) {
+            frame_ += changes.bytes;
+            changes_.put(transition, std::move(changes));
             shown = picture.piece_hashes;
             return;
         }
@@ -317,6 +335,12 @@ void terminal_display::append_part(int part, std::uint64_t key, const rendered_p
         frame_ += picture.piece(i);
         shown[i] = h;
     }
+}
+
+void terminal_display::forget_renderings()
+{
+    cache_.clear();
+    changes_.clear();
 }
 
 void terminal_display::forget_kitty_images()

@@ -19,15 +19,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/virtual_pc/machine/display.h"
-#include "platform/virtual_pc/machine/screen_copy.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/kitty_placements.h"
 #include "platform/virtual_pc/frontends/terminal/render_cache.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_key_reader.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_renderer.h"
+#include "platform/virtual_pc/machine/display.h"
+#include "platform/virtual_pc/machine/screen_copy.h"
 
 namespace virtual_pc {
 
@@ -37,6 +38,19 @@ namespace virtual_pc {
 // bytes bound only keeps a screen of random pixels from growing memory.
 inline constexpr std::size_t cache_entries = 256;
 inline constexpr std::size_t cache_bytes = 12u << 20;
+// And of the changes kept from one half's picture to the next: the
+// animation's 24 and more, far fewer bytes than the pictures.
+inline constexpr std::size_t changes_cache_entries = 64;
+inline constexpr std::size_t changes_cache_bytes = 4u << 20;
+
+// What turns a half on the screen from one picture into another.
+struct part_changes {
+    int part;
+    std::uint64_t from, to;  // the pictures' keys
+    std::string bytes;
+    std::size_t size() const { return bytes.size(); }
+};
+
 class terminal_display final : public display {
 public:
     // The output is decided as graphics begin: by `choose` when given (it
@@ -80,6 +94,8 @@ private:
     void show(const screen_view& screen);
     void append_part(int part, std::uint64_t key, const rendered_part& picture);
     void forget_kitty_images();
+    // Drops every kept picture and change (for another renderer).
+    void forget_renderings();
     void send(std::string_view bytes);
     terminal_size query_size() const;
     void stop_writer();
@@ -94,21 +110,22 @@ private:
     // Between the program and the writer thread.
     std::mutex mutex_;
     std::condition_variable wake_, shown_;
-    std::unique_ptr<screen_copy> newest_;     // given by present(), not yet taken
+    std::unique_ptr<screen_copy> newest_;  // given by present(), not yet taken
     bool has_newest_ = false, has_last_ = false, redraw_ = false, stop_ = false, busy_ = false, held_ = false;
     std::optional<terminal_choice> next_choice_;  // for the writer to take up
     std::thread writer_;
     std::atomic<bool> stopping_{false};
 
     // The writer thread's own (and the program's while it is not running).
-    std::unique_ptr<screen_copy> last_;       // the screen being shown, to draw again after a resize
+    std::unique_ptr<screen_copy> last_;  // the screen being shown, to draw again after a resize
     bool clear_first_ = true;
-    std::uint64_t on_screen_[picture_parts] = {};  // what each half shows
+    std::uint64_t on_screen_[picture_parts] = {};             // what each half shows
     std::vector<std::uint64_t> shown_pieces_[picture_parts];  // and each of its pieces
     kitty_placements kitty_;
     terminal_size size_{};
     std::unique_ptr<terminal_renderer> renderer_;
     render_cache<rendered_part> cache_{cache_entries, cache_bytes};
+    render_cache<part_changes> changes_{changes_cache_entries, changes_cache_bytes};
     std::unique_ptr<rgba_screen> pixels_;
     std::string frame_;
     std::atomic<std::size_t> renders_{0};

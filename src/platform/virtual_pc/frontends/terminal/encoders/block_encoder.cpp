@@ -4,9 +4,11 @@ namespace virtual_pc {
 
 namespace {
 
-// Unchanged cells between two changed ones are sent again when there are
-// no more than this many: cheaper than a cursor move and the colours anew.
-constexpr int resend_gap = 4;
+// Unchanged cells between two changed ones may be sent again instead of
+// moving the cursor over them, when that takes fewer bytes; past this many
+// it never does (a cell takes at least a byte, what moving saves is at most
+// a cursor move, 14 bytes, and the next cell's two colours, 37).
+constexpr int resend_gap = 51;
 
 }  // namespace
 
@@ -27,6 +29,10 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
     auto next = captions.characters.begin();
     rendered_part out;
     out.cells.reserve(static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows));
+    // About what the last half took: the bytes are then not moved as they grow.
+    out.bytes.reserve(last_size_ + last_size_ / 8);
+    out.piece_ends.reserve(static_cast<std::size_t>(cells.rows));
+    out.piece_hashes.reserve(static_cast<std::size_t>(cells.rows));
     for (int row = 0; row < cells.rows; ++row) {
         append_cursor_move(out.bytes, cells.top + row, cells.left);
         out.bytes += "\x1b[0m";
@@ -41,6 +47,7 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
         out.bytes += "\x1b[0m";
         out.end_piece();
     }
+    last_size_ = out.bytes.size();
     return out;
 }
 
@@ -56,26 +63,32 @@ bool block_encoder::append_changes(int part, const rendered_part& shown, const r
     std::size_t size = static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows);
     if (shown.cells.size() != size || next.cells.size() != size) return false;
     std::size_t before = out.size();
+    // Cursor moves keep the colours: they are known from the first cell on.
+    shown_colours colours;
     for (int row = 0; row < cells.rows; ++row) {
         const drawn_cell* was = shown.cells.data() + static_cast<std::size_t>(row) * cells.columns;
         const drawn_cell* now = next.cells.data() + static_cast<std::size_t>(row) * cells.columns;
-        for (int first = 0; first < cells.columns;) {
-            if (was[first] == now[first]) {
-                ++first;
-                continue;
+        int cursor = -1;  // the column the cursor is at on this row, after the last cell sent
+        for (int column = 0; column < cells.columns; ++column) {
+            if (was[column] == now[column]) continue;
+            if (cursor >= 0 && column - cursor <= resend_gap) {
+                // The cells between sent again, or a cursor move over them:
+                // whichever is shorter.
+                shown_colours by_resending = colours, by_moving = colours;
+                resent_.clear();
+                blocks_.append_cells(resent_, now + cursor, static_cast<std::size_t>(column - cursor + 1),
+                                     by_resending);
+                moved_.clear();
+                append_cursor_move(moved_, cells.top + row, cells.left + column);
+                blocks_.append_cells(moved_, now + column, 1, by_moving);
+                bool resend = resent_.size() <= moved_.size();
+                out += resend ? resent_ : moved_;
+                colours = resend ? by_resending : by_moving;
+            } else {
+                append_cursor_move(out, cells.top + row, cells.left + column);
+                blocks_.append_cells(out, now + column, 1, colours);
             }
-            int end = first + 1;
-            for (int unchanged = 0; end + unchanged < cells.columns;) {
-                if (was[end + unchanged] == now[end + unchanged]) {
-                    if (++unchanged > resend_gap) break;
-                } else {
-                    end += unchanged + 1;
-                    unchanged = 0;
-                }
-            }
-            append_cursor_move(out, cells.top + row, cells.left + first);
-            blocks_.append_cells(out, now + first, static_cast<std::size_t>(end - first));
-            first = end;
+            cursor = column + 1;
         }
     }
     if (out.size() != before) out += "\x1b[0m";

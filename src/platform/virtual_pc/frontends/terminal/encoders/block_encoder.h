@@ -5,6 +5,7 @@
 // the screen is sent as the runs of cells that differ.
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/virtual_pc/frontends/terminal/encoders/block_symbols.h"
@@ -28,6 +29,8 @@ private:
     block_symbols blocks_;
     std::array<std::uint8_t, video_memory_bytes> erased_{};  // the screen without the glyphs drawn as text
     std::vector<cell_character> row_characters_;             // one picture row's, by column
+    std::size_t last_size_ = 0;                              // of the last half's bytes
+    std::string resent_, moved_;                             // two ways over unchanged cells, to compare
 };
 
 }  // namespace virtual_pc

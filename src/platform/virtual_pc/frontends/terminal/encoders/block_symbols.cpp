@@ -1,7 +1,7 @@
 #include "platform/virtual_pc/frontends/terminal/encoders/block_symbols.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cstdlib>
 #include <string_view>
 
@@ -14,7 +14,7 @@ namespace {
 
 // The block for each set of quadrants drawn in the foreground colour:
 // bit 0 top left, 1 top right, 2 bottom left, 3 bottom right.
-constexpr const char* quadrant_blocks[16] = {
+constexpr std::string_view quadrant_blocks[16] = {
     " ",      "\u2598", "\u259D", "\u2580", "\u2596", "\u258C", "\u259E", "\u259B",
     "\u2597", "\u259A", "\u2590", "\u259C", "\u2584", "\u2599", "\u259F", "\u2588",
 };
@@ -29,6 +29,40 @@ constexpr std::uint32_t sixteen[16] = {
 // flat, or as halves, than as a speckle of quadrants; an edge (text, a
 // panel's border) gains far more than this.
 constexpr int split_penalty[8] = {0, 1200, 1200, 500, 1200, 500, 2400, 1200};
+
+// How many quadrants each set of them holds (bit k: quadrant k).
+constexpr int quadrants_in[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// The lowest quadrant of each set of them.
+constexpr int lowest_quadrant[16] = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
+
+// a / count for a group of a split (1 to 4 quadrants; a not negative), by
+// constants: each compiles to a multiply, where a division by a variable
+// costs tens of cycles, and this runs up to 48 times a cell.
+int divide_by_group(int a, int count)
+{
+    switch (count) {
+    case 1: return a;
+    case 2: return a / 2;
+    case 3: return a / 3;
+    default: return a / 4;
+    }
+}
+
+// For each 8-bit channel value, the nearest that a DAC level shows
+// (dac_to_8bit), the lower of two as near.
+constexpr std::array<std::uint8_t, 256> nearest_dac_value = [] {
+    std::array<std::uint8_t, 256> out{};
+    for (int v = 0; v < 256; ++v) {
+        int best = 0;
+        for (int level = 1; level < 64; ++level)
+            if (std::abs(dac_to_8bit(static_cast<std::uint8_t>(level)) - v) <
+                std::abs(dac_to_8bit(static_cast<std::uint8_t>(best)) - v))
+                best = level;
+        out[static_cast<std::size_t>(v)] = dac_to_8bit(static_cast<std::uint8_t>(best));
+    }
+    return out;
+}();
 
 int red(std::uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
 int green(std::uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }
@@ -107,12 +141,28 @@ block_symbols::block_symbols(int columns, int rows, terminal_colours colours)
     };
     x_spans_ = spans(columns_, screen_width);
     y_spans_ = spans(rows_, screen_height);
+    for (std::uint32_t n = 1; n < small_counts; ++n)
+        reciprocals_[n] = ((std::uint64_t{1} << reciprocal_shift) + n - 1) / n;
+}
+
+int block_symbols::rounded_mean(int sum, int count) const
+{
+    // With m = ceil(2^32 / n) = (2^32 + e) / n, e < n, floor(x * m / 2^32)
+    // is floor(x / n) while x * e < 2^32: x is at most 255 n + n / 2 and n
+    // below 64 here.
+    std::uint64_t x = static_cast<std::uint64_t>(sum + count / 2);
+    if (count < static_cast<int>(small_counts))
+        return static_cast<int>(x * reciprocals_[static_cast<std::size_t>(count)] >> reciprocal_shift);
+    return static_cast<int>(x / static_cast<std::uint64_t>(count));
 }
 
 std::uint32_t block_symbols::terminal_colour(std::uint32_t rgb) const
 {
     switch (colours_) {
-    case terminal_colours::truecolor: return rgb;
+    case terminal_colours::truecolor:
+        return static_cast<std::uint32_t>(nearest_dac_value[static_cast<std::size_t>(red(rgb))]) << 16 |
+               static_cast<std::uint32_t>(nearest_dac_value[static_cast<std::size_t>(green(rgb))]) << 8 |
+               nearest_dac_value[static_cast<std::size_t>(blue(rgb))];
     case terminal_colours::indexed_256: return nearest_of_256(rgb);
     case terminal_colours::indexed_16: break;
     }
@@ -124,55 +174,90 @@ std::uint32_t block_symbols::terminal_colour(std::uint32_t rgb) const
     return static_cast<std::uint32_t>(best);
 }
 
-void block_symbols::append_colour(std::string& out, std::uint32_t colour, bool background) const
+void block_symbols::append_colours(std::string& out, std::int64_t fg, std::int64_t bg) const
 {
     // Made in a buffer and appended at once: this runs for most cells.
-    char sequence[24];
-    char* p = sequence;
-    switch (colours_) {
-    case terminal_colours::truecolor:
-        p = put_text(p, background ? "\x1b[48;2;" : "\x1b[38;2;");
-        p = put_number(p, red(colour));
-        *p++ = ';';
-        p = put_number(p, green(colour));
-        *p++ = ';';
-        p = put_number(p, blue(colour));
-        break;
-    case terminal_colours::indexed_256:
-        p = put_text(p, background ? "\x1b[48;5;" : "\x1b[38;5;");
-        p = put_number(p, static_cast<int>(colour));
-        break;
-    case terminal_colours::indexed_16: {
-        int index = static_cast<int>(colour);
-        p = put_text(p, "\x1b[");
-        p = put_number(p, (index < 8 ? 30 : 82) + index + (background ? 10 : 0));
-        break;
-    }
+    char sequence[48];
+    char* p = put_text(sequence, "\x1b[");
+    for (int background = 0; background < 2; ++background) {
+        std::int64_t value = background ? bg : fg;
+        if (value < 0) continue;
+        if (p != sequence + 2) *p++ = ';';
+        std::uint32_t colour = static_cast<std::uint32_t>(value);
+        switch (colours_) {
+        case terminal_colours::truecolor:
+            p = put_text(p, background ? "48;2;" : "38;2;");
+            p = put_number(p, red(colour));
+            *p++ = ';';
+            p = put_number(p, green(colour));
+            *p++ = ';';
+            p = put_number(p, blue(colour));
+            break;
+        case terminal_colours::indexed_256:
+            p = put_text(p, background ? "48;5;" : "38;5;");
+            p = put_number(p, static_cast<int>(colour));
+            break;
+        case terminal_colours::indexed_16: {
+            int index = static_cast<int>(colour);
+            p = put_number(p, (index < 8 ? 30 : 82) + index + (background ? 10 : 0));
+            break;
+        }
+        }
     }
     *p++ = 'm';
     out.append(sequence, static_cast<std::size_t>(p - sequence));
 }
 
-void block_symbols::append_cells(std::string& out, const drawn_cell* cells, std::size_t count) const
+void block_symbols::append_cells(std::string& out, const drawn_cell* cells, std::size_t count,
+                                 shown_colours& shown) const
 {
-    std::int64_t shown_fg = -1, shown_bg = -1;
     for (const drawn_cell* c = cells; c != cells + count; ++c) {
-        if (c->fg >= 0 && c->fg != shown_fg) append_colour(out, static_cast<std::uint32_t>(shown_fg = c->fg), false);
-        if (c->bg != shown_bg) append_colour(out, static_cast<std::uint32_t>(shown_bg = c->bg), true);
+        std::int64_t fg = c->fg >= 0 && c->fg != shown.fg ? c->fg : -1;
+        std::int64_t bg = c->bg != shown.bg ? c->bg : -1;
+        if (fg >= 0 || bg >= 0) {
+            append_colours(out, fg, bg);
+            if (fg >= 0) shown.fg = fg;
+            if (bg >= 0) shown.bg = bg;
+        }
         if (c->glyph < 16) out += quadrant_blocks[c->glyph];
         else native::append_utf8(out, c->glyph);
     }
+}
+
+void block_symbols::take_palette(const screen_view& screen)
+{
+    if (has_palette_ && std::equal(screen.dac.begin(), screen.dac.end(), palette_dac_.begin())) return;
+    std::copy(screen.dac.begin(), screen.dac.end(), palette_dac_.begin());
+    has_palette_ = true;
+    for (std::size_t i = 0; i < 256; ++i)
+        for (std::size_t ch = 0; ch < 3; ++ch) palette_[i][ch] = dac_to_8bit(screen.dac[3 * i + ch]);
 }
 
 void block_symbols::append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
                                const cell_character* characters, std::vector<drawn_cell>* cells)
 {
     row_.clear();
-    std::uint32_t palette[256];
-    for (int i = 0; i < 256; ++i)
-        palette[i] = static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * i])) << 16 |
-                     static_cast<std::uint32_t>(dac_to_8bit(screen.dac[3 * i + 1])) << 8 |
-                     dac_to_8bit(screen.dac[3 * i + 2]);
+    if (first_column >= end_column) return;
+    take_palette(screen);
+    // Running sums of each channel along each screen row under this cell
+    // row, over the columns drawn: a quadrant's sum is then two look-ups a
+    // screen row, whatever its width (quadrants side by side may share a
+    // pixel where cells are narrower than two pixels).
+    const int y0 = y_spans_[static_cast<std::size_t>(2 * row)].first;
+    const int y1 = y_spans_[static_cast<std::size_t>(2 * row + 1)].end;
+    const int x0 = x_spans_[static_cast<std::size_t>(2 * first_column)].first;
+    const int x1 = x_spans_[static_cast<std::size_t>(2 * end_column - 1)].end;
+    const std::size_t stride = static_cast<std::size_t>(x1 - x0 + 1);
+    running_sums_.resize(static_cast<std::size_t>(y1 - y0) * stride);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* line = screen.video_memory.data() + y * screen_width;
+        channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
+        sum[0] = {};
+        for (int x = x0; x < x1; ++x, ++sum) {
+            const std::array<int, 3>& c = palette_[line[x]];
+            sum[1] = {sum[0][0] + c[0], sum[0][1] + c[1], sum[0][2] + c[2]};
+        }
+    }
     // The colours the terminal will have set, as told to it; -1: not known.
     std::int64_t shown_fg = -1, shown_bg = -1;
     auto draw = [&](char32_t glyph, std::int64_t fg, std::int64_t bg) {
@@ -191,15 +276,15 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         for (int k = 0; k < 4; ++k) {
             const span& xs = x_spans_[static_cast<std::size_t>(2 * column + (k & 1))];
             const span& ys = y_spans_[static_cast<std::size_t>(2 * row + (k >> 1))];
-            int r = 0, g = 0, b = 0, n = 0;
+            int r = 0, g = 0, b = 0;
             for (int y = ys.first; y < ys.end; ++y) {
-                const std::uint8_t* line = screen.video_memory.data() + y * screen_width;
-                for (int x = xs.first; x < xs.end; ++x, ++n) {
-                    std::uint32_t c = palette[line[x]];
-                    r += red(c), g += green(c), b += blue(c);
-                }
+                const channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
+                const channel_sums& left = sum[xs.first - x0];
+                const channel_sums& right = sum[xs.end - x0];
+                r += right[0] - left[0], g += right[1] - left[1], b += right[2] - left[2];
             }
-            q[k][0] = (r + n / 2) / n, q[k][1] = (g + n / 2) / n, q[k][2] = (b + n / 2) / n;
+            int n = (xs.end - xs.first) * (ys.end - ys.first);
+            q[k][0] = rounded_mean(r, n), q[k][1] = rounded_mean(g, n), q[k][2] = rounded_mean(b, n);
         }
         auto pack = [](const int* c) {
             return static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 |
@@ -213,27 +298,45 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         std::uint32_t best_fg = pack(q[0]), best_bg = best_fg;
         bool flat = true;
         for (int k = 1; k < 4; ++k) flat = flat && q[k][0] == q[0][0] && q[k][1] == q[0][1] && q[k][2] == q[0][2];
-        int total[3] = {q[0][0] + q[1][0] + q[2][0] + q[3][0], q[0][1] + q[1][1] + q[2][1] + q[3][1],
-                        q[0][2] + q[1][2] + q[2][2] + q[3][2]};
-        for (int mask = flat ? 8 : 0; mask < 8; ++mask) {
-            int count0 = std::popcount(static_cast<unsigned>(mask)), count1 = 4 - count0;
-            int mean[2][3] = {};
-            for (int ch = 0; ch < 3; ++ch) {
-                int sum0 = 0;
-                for (int k = 0; k < 3; ++k)
-                    if (mask >> k & 1) sum0 += q[k][ch];
-                if (count0) mean[0][ch] = sum0 / count0;
-                mean[1][ch] = (total[ch] - sum0) / count1;
-            }
-            int error = split_penalty[mask];
-            for (int k = 0; k < 4; ++k) {
-                const int* m = mean[(mask >> k & 1) ? 0 : 1];
-                int dr = q[k][0] - m[0], dg = q[k][1] - m[1], db = q[k][2] - m[2];
-                error += dr * dr + dg * dg + db * db;
-            }
-            if (error < best_error) {
-                best_error = error, best_mask = mask, best_fg = pack(mean[0]), best_bg = pack(mean[1]);
-                if (error == 0) break;
+        if (!flat) {
+            // A split's error, the squared distances of the quadrants from
+            // their group's mean m (S the group's sum, n its size), is
+            // sum(q^2) - sum over groups of m (2 S - n m), exactly. In a
+            // cell of greys (most of a grey picture) the three channels are
+            // one: it is found on one and counted three times.
+            bool grey = true;
+            for (const auto& c : q) grey = grey && c[0] == c[1] && c[0] == c[2];
+            const int channels = grey ? 1 : 3, weight = grey ? 3 : 1;
+            int total[3] = {}, squares = 0;
+            for (int ch = 0; ch < channels; ++ch)
+                for (const auto& c : q) total[ch] += c[ch], squares += c[ch] * c[ch];
+            // Each split's foreground sums, from the split with one quadrant
+            // fewer (its lowest one taken out).
+            int sums[8][3] = {};
+            for (int mask = 1; mask < 8; ++mask)
+                for (int ch = 0; ch < channels; ++ch)
+                    sums[mask][ch] = sums[mask & (mask - 1)][ch] + q[lowest_quadrant[mask]][ch];
+            for (int mask = 0; mask < 8; ++mask) {
+                // A split whose penalty alone reaches the best error cannot
+                // beat it.
+                if (split_penalty[mask] >= best_error) continue;
+                int count0 = quadrants_in[mask], count1 = 4 - count0;
+                int mean[2][3] = {};
+                int fit = squares;
+                for (int ch = 0; ch < channels; ++ch) {
+                    int s0 = sums[mask][ch], s1 = total[ch] - s0;
+                    if (count0) mean[0][ch] = divide_by_group(s0, count0);
+                    mean[1][ch] = divide_by_group(s1, count1);
+                    fit -=
+                        mean[0][ch] * (2 * s0 - count0 * mean[0][ch]) + mean[1][ch] * (2 * s1 - count1 * mean[1][ch]);
+                }
+                int error = split_penalty[mask] + weight * fit;
+                if (error < best_error) {
+                    if (grey)
+                        for (auto& m : mean) m[1] = m[2] = m[0];
+                    best_error = error, best_mask = mask, best_fg = pack(mean[0]), best_bg = pack(mean[1]);
+                    if (error == 0) break;
+                }
             }
         }
         std::int64_t bg = terminal_colour(best_bg);
@@ -247,14 +350,15 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         // The block in the foreground covers the smaller part; for halves,
         // the way round that needs fewer colour changes.
         auto changes = [&](std::int64_t f, std::int64_t b) { return (f != shown_fg) + (b != shown_bg); };
-        int ink = std::popcount(static_cast<unsigned>(mask));
+        int ink = quadrants_in[mask];
         if (ink > 2 || (ink == 2 && changes(bg, fg) < changes(fg, bg))) {
             mask = 15 - mask;
             std::swap(fg, bg);
         }
         draw(static_cast<char32_t>(mask), fg, bg);
     }
-    append_cells(out, row_.data(), row_.size());
+    shown_colours from_reset;
+    append_cells(out, row_.data(), row_.size(), from_reset);
     if (cells) cells->insert(cells->end(), row_.begin(), row_.end());
 }
 

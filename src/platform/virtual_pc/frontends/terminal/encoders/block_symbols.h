@@ -11,6 +11,8 @@
 // a cell of two the block covers at most half of it, the rest being the
 // background, so a block that falls short shows the cell's main colour.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +27,11 @@ namespace virtual_pc {
 struct cell_character {
     char32_t character = 0;
     std::uint32_t ink = 0, paper = 0;  // 24-bit colours
+};
+
+// The colours a terminal has set, as it was told them; -1: not known.
+struct shown_colours {
+    std::int64_t fg = -1, bg = -1;
 };
 
 // The 256-colour palette's entry nearest to a 24-bit colour, of the 6 x 6 x
@@ -44,23 +51,43 @@ public:
     void append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
                     const cell_character* characters = nullptr, std::vector<drawn_cell>* cells = nullptr);
 
-    // Appends count cells as drawn, from colours not known: what a row
-    // starts with, or a run of cells sent on its own.
-    void append_cells(std::string& out, const drawn_cell* cells, std::size_t count) const;
+    // Appends count cells as drawn, the terminal's colours being `shown`
+    // (and left as they are after the cells): a colour is sent only where
+    // it changes, and a cell's two in one sequence when both do.
+    void append_cells(std::string& out, const drawn_cell* cells, std::size_t count, shown_colours& shown) const;
 
 private:
     struct span {
         int first, end;
     };  // screen pixels [first, end)
-    // A 24-bit colour as the terminal is told it: itself, or an index.
+    // A 24-bit colour as the terminal is told it: an index, or in 24 bits
+    // the nearest colour the PC's DAC can show (each channel at most 2 of
+    // 255 off). The screen's own colours are such colours already; a mean
+    // of several falls between them, and rounded so, cells side by side
+    // share a colour far more often, which is then not sent again: a
+    // quarter fewer bytes for a step of the animation.
     std::uint32_t terminal_colour(std::uint32_t rgb) const;
-    // The SGR sequence for such a colour as foreground or background.
-    void append_colour(std::string& out, std::uint32_t colour, bool background) const;
+    // One SGR sequence setting such colours as foreground and background
+    // (-1: that one left as it is).
+    void append_colours(std::string& out, std::int64_t fg, std::int64_t bg) const;
+    // (sum + count / 2) / count: a quadrant's mean colour channel.
+    int rounded_mean(int sum, int count) const;
+    // The screen's DAC as 8-bit channels, made again only when it changed.
+    void take_palette(const screen_view& screen);
 
     int columns_, rows_;
     terminal_colours colours_;
     std::vector<span> x_spans_, y_spans_;  // of each half cell across and down
     std::vector<drawn_cell> row_;          // the row being drawn
+    using channel_sums = std::array<int, 3>;
+    std::vector<channel_sums> running_sums_;  // along each screen row under the row being drawn
+    std::array<std::array<int, 3>, 256> palette_{};
+    dac_registers palette_dac_{};
+    bool has_palette_ = false;
+    // ceil(2^32 / n) for the pixel counts of quadrants at usual sizes (at
+    // 80 x 24 cells a quadrant holds at most 15 pixels; at 240 x 67, 1 or 2).
+    static constexpr std::uint32_t small_counts = 64, reciprocal_shift = 32;
+    std::uint64_t reciprocals_[small_counts] = {};
 };
 
 }  // namespace virtual_pc

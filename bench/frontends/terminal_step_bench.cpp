@@ -1,0 +1,102 @@
+// The terminal display's work for one screen of the demo:
+// - half_fingerprint: the key a half is kept under (both halves of every
+//   presented screen are fingerprinted);
+// and the blocks output's, at the three sizes the terminal cost figures use
+// (cells of 10 x 20 pixels):
+// - block_half_render: one half drawn anew (what the first cycle, and each
+//   new slow frame, costs);
+// - block_half_changes: the cells that differ between one step's fast half
+//   and the next's (what every step costs once its halves are cached).
+// The screens are the demo's, as the program presents them on the virtual
+// PC over one cycle.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "harness.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/block_encoder.h"
+#include "platform/virtual_pc/frontends/terminal/terminal_renderer.h"
+#include "platform/virtual_pc/machine/screen_pixels.h"
+
+namespace {
+
+using virtual_pc::block_encoder;
+using virtual_pc::rendered_part;
+
+// The graphics screens of one cycle of the demo.
+const std::vector<plovent_test::screen_shot>& demo_screens()
+{
+    static const std::vector<plovent_test::screen_shot> screens = [] {
+        std::ifstream in(PLOVENT_DEMO_PICTURE, std::ios::binary);
+        plovent_test::run_options options;
+        options.picture = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        options.args = {plovent_test::picture_arg, "a", "1"};
+        plovent_test::run_result result = plovent_test::run_plovent(options);
+        if (result.screens.size() < 13) std::abort();
+        return std::vector<plovent_test::screen_shot>(result.screens.end() - 13, result.screens.end() - 1);
+    }();
+    return screens;
+}
+
+virtual_pc::screen_view view_of(const plovent_test::screen_shot& s)
+{
+    return {std::span<const std::uint8_t, virtual_pc::video_memory_bytes>(s.video.data(), s.video.size()), s.dac,
+            s.tick};
+}
+
+virtual_pc::terminal_layout blocks_layout(benchmark::State& state)
+{
+    int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
+    return virtual_pc::layout_for(virtual_pc::terminal_pixels::symbols, {columns, rows, columns * 10, rows * 20});
+}
+
+void half_fingerprint(benchmark::State& state)
+{
+    const auto& screens = demo_screens();
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            virtual_pc::columns_fingerprint(view_of(screens[i++ % screens.size()]), 0, virtual_pc::part_screen_width));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * virtual_pc::video_memory_bytes / 2);
+}
+BENCHMARK(half_fingerprint);
+
+void block_half_render(benchmark::State& state)
+{
+    const auto& screens = demo_screens();
+    block_encoder encoder(blocks_layout(state), virtual_pc::terminal_colours::truecolor);
+    virtual_pc::rgba_screen unused;
+    std::size_t i = 0, bytes = 0;
+    for (auto _ : state) {
+        rendered_part p = encoder.encode(0, view_of(screens[i++ % screens.size()]), unused);
+        bytes += p.size();
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(block_half_render)->Args({80, 24})->Args({160, 50})->Args({240, 67});
+
+void block_half_changes(benchmark::State& state)
+{
+    const auto& screens = demo_screens();
+    block_encoder encoder(blocks_layout(state), virtual_pc::terminal_colours::truecolor);
+    virtual_pc::rgba_screen unused;
+    std::vector<rendered_part> halves;
+    for (const auto& s : screens) halves.push_back(encoder.encode(0, view_of(s), unused));
+    std::size_t i = 0, bytes = 0;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        encoder.append_changes(0, halves[i % halves.size()], halves[(i + 1) % halves.size()], out);
+        ++i;
+        bytes += out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(block_half_changes)->Args({80, 24})->Args({160, 50})->Args({240, 67});
+
+}  // namespace
