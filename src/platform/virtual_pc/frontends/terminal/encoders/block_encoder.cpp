@@ -71,7 +71,9 @@ bool block_encoder::append_changes(int part, const rendered_part& shown, const r
         int cursor = -1;  // the column the cursor is at on this row, after the last cell sent
         for (int column = 0; column < cells.columns; ++column) {
             if (was[column] == now[column]) continue;
-            if (cursor >= 0 && column - cursor <= resend_gap) {
+            if (column == cursor) {
+                blocks_.append_cells(out, now + column, 1, colours);  // right after the last
+            } else if (cursor >= 0 && column - cursor <= resend_gap) {
                 // The cells between sent again, or a cursor move over them:
                 // whichever is shorter.
                 shown_colours by_resending = colours, by_moving = colours;
