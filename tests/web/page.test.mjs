@@ -317,6 +317,21 @@ describe('the page', () => {
     broken.server.close();
   });
 
+  it('says so where its worker cannot compile the program', async () => {
+    // The program the page carries, cut to a few bytes that are no
+    // WebAssembly.
+    const built = readFileSync(join(webOutput, 'index.html'), 'utf8');
+    const broken = built.replace('ploventSources.program.arrived(bytes.buffer);', 'ploventSources.program.arrived(bytes.slice(0, 4).buffer);');
+    assert.notEqual(broken, built);
+    const site = await serve(webOutput, { '/': ['text/html; charset=utf-8', broken] });
+    const page = await chromium.browser.newPage();
+    await page.goto(`${site.origin}/`);
+    await page.waitForFunction(() => document.getElementById('status').textContent, { timeout: 10000, polling: 50 });
+    assert.match(await shownStatus(page), /^The program cannot run in this browser \(WebAssembly\.compile\(\): .+\)\.$/);
+    await page.close();
+    site.server.close();
+  });
+
   // The page's GIF at its default size, the screen's 4:3 shape, and at
   // video memory's own, offered beside it; the screens are compared at
   // 320 x 200.
