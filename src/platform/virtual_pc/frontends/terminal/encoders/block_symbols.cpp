@@ -53,12 +53,15 @@ int divide_by_group(int a, int count)
 // (dac_to_8bit), the lower of two as near.
 constexpr std::array<std::uint8_t, 256> nearest_dac_value = [] {
     std::array<std::uint8_t, 256> out{};
+    // std::abs is not constexpr before C++23 (gcc lets it pass, clang not).
+    auto gap = [](int level, int v) {
+        const int d = dac_to_8bit(static_cast<std::uint8_t>(level)) - v;
+        return d < 0 ? -d : d;
+    };
     for (int v = 0; v < 256; ++v) {
         int best = 0;
         for (int level = 1; level < 64; ++level)
-            if (std::abs(dac_to_8bit(static_cast<std::uint8_t>(level)) - v) <
-                std::abs(dac_to_8bit(static_cast<std::uint8_t>(best)) - v))
-                best = level;
+            if (gap(level, v) < gap(best, v)) best = level;
         out[static_cast<std::size_t>(v)] = dac_to_8bit(static_cast<std::uint8_t>(best));
     }
     return out;
