@@ -39,7 +39,11 @@ wayland_compositor::wayland_compositor(const std::string& x_display, int width, 
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     struct stat st {};
     while (::stat(path.c_str(), &st) != 0) {
-        if (std::chrono::steady_clock::now() > give_up || ::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {  // it ended: nothing left to stop
+            pid_ = -1;
+            return;
+        }
+        if (std::chrono::steady_clock::now() > give_up) {
             stop();
             return;
         }
