@@ -6,7 +6,11 @@
 // - block_half_render: one half drawn anew (what the first cycle, and each
 //   new slow frame, costs);
 // - block_half_changes: the cells that differ between one step's fast half
-//   and the next's (what every step costs once its halves are cached).
+//   and the next's (what every step costs once its halves are cached);
+// and the sixel output's, at the same sizes:
+// - sixel_half_render: one half drawn anew, with the bytes of the bands a
+//   step of the fast panel sends (`step_bytes`: those that differ from the
+//   previous step's).
 // The screens are the demo's, as the program presents them on the virtual
 // PC over one cycle.
 #include <benchmark/benchmark.h>
@@ -18,6 +22,7 @@
 
 #include "harness.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/block_encoder.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/sixel_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_renderer.h"
 #include "platform/virtual_pc/machine/screen_pixels.h"
 
@@ -47,10 +52,15 @@ virtual_pc::screen_view view_of(const plovent_test::screen_shot& s)
             s.tick};
 }
 
-virtual_pc::terminal_layout blocks_layout(benchmark::State& state)
+virtual_pc::terminal_layout layout_of(benchmark::State& state, virtual_pc::terminal_pixels pixels)
 {
     int columns = static_cast<int>(state.range(0)), rows = static_cast<int>(state.range(1));
-    return virtual_pc::layout_for(virtual_pc::terminal_pixels::symbols, {columns, rows, columns * 10, rows * 20});
+    return virtual_pc::layout_for(pixels, {columns, rows, columns * 10, rows * 20});
+}
+
+virtual_pc::terminal_layout blocks_layout(benchmark::State& state)
+{
+    return layout_of(state, virtual_pc::terminal_pixels::symbols);
 }
 
 void half_fingerprint(benchmark::State& state)
@@ -98,5 +108,35 @@ void block_half_changes(benchmark::State& state)
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(block_half_changes)->Args({80, 24})->Args({160, 50})->Args({240, 67});
+
+void sixel_half_render(benchmark::State& state)
+{
+    const auto& screens = demo_screens();
+    virtual_pc::terminal_choice choice;
+    choice.pixels = virtual_pc::terminal_pixels::sixels;
+    choice.sixel_registers = 256;
+    virtual_pc::sixel_encoder encoder(layout_of(state, virtual_pc::terminal_pixels::sixels), choice);
+    virtual_pc::rgba_screen unused;
+    std::size_t i = 0, bytes = 0;
+    for (auto _ : state) {
+        rendered_part p = encoder.encode(0, view_of(screens[i++ % screens.size()]), unused);
+        bytes += p.size();
+        benchmark::DoNotOptimize(p);
+    }
+    // What a step sends: the pieces that differ from the step before's.
+    std::vector<rendered_part> halves;
+    for (const auto& s : screens) halves.push_back(encoder.encode(0, view_of(s), unused));
+    std::size_t step_bytes = 0;
+    for (std::size_t k = 0; k < halves.size(); ++k) {
+        const rendered_part& before = halves[k];
+        const rendered_part& next = halves[(k + 1) % halves.size()];
+        for (std::size_t piece = 0; piece < next.piece_ends.size(); ++piece)
+            if (piece >= before.piece_hashes.size() || before.piece_hashes[piece] != next.piece_hashes[piece])
+                step_bytes += next.piece(piece).size();
+    }
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+    state.counters["step_bytes"] = static_cast<double>(step_bytes) / static_cast<double>(halves.size());
+}
+BENCHMARK(sixel_half_render)->Args({80, 24})->Args({160, 50})->Args({240, 67});
 
 }  // namespace

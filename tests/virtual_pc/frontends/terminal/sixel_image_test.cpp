@@ -130,5 +130,32 @@ TEST(SixelImage, AnEnlargedPictureCostsLittleMoreThanTheScreen)
     EXPECT_LT(large.size(), small.size() * 8) << "six times the rows, columns by repeat counts";
 }
 
+TEST(SixelImage, AColourPaintsOverThePixelsOfColoursDrawnAfterIt)
+{
+    // Columns of two colours in turn, and a third colour's dot: given only
+    // its own pixels, each of the two would be a run for every column. The
+    // colour with the most pixels goes first and covers the band in one
+    // run; the others paint their own over it.
+    std::array<std::uint8_t, video_memory_bytes> memory{};
+    dac_registers dac{};
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x) memory[y * screen_width + x] = static_cast<std::uint8_t>(x % 3 == 0 ? 7 : 3);
+    memory[100 * screen_width + 50] = 9;
+    screen_view screen{memory, dac, 0};
+    std::string out;
+    append_sixel_image(out, screen, screen_width, screen_height, {0, 0, screen_width, screen_height});
+    decoded d = decode(out);
+    ASSERT_EQ(d.width, screen_width);
+    ASSERT_EQ(d.height, screen_height);
+    int wrong = 0;
+    for (int i = 0; i < video_memory_bytes; ++i) wrong += d.pixels[static_cast<std::size_t>(i)] != memory[i];
+    EXPECT_EQ(wrong, 0);
+    const int bands = (screen_height + 5) / 6;
+    // Colour 7 a character for each column of the band (a run of one, a
+    // gap of two), colour 3 one run: given only its own pixels, colour 3
+    // would take as much again.
+    EXPECT_LT(out.size(), static_cast<std::size_t>(bands * 360));
+}
+
 }  // namespace
 }  // namespace virtual_pc

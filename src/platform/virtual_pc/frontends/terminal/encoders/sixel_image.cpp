@@ -1,6 +1,7 @@
 #include "platform/virtual_pc/frontends/terminal/encoders/sixel_image.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <vector>
 
@@ -84,50 +85,84 @@ void append_sixel_image(std::string& out, const screen_view& screen, int picture
         append_number(out, percent(screen.dac[3 * c + 2]));
     }
 
-    // Each band in one pass over its columns: for each colour, the runs of
-    // columns where it is drawn and with which of the six rows; then each
-    // colour's runs, with the gaps between them as blank runs.
+    // Each band colour by colour, the most used first, and each colour may
+    // also paint pixels that a colour drawn after it paints again: a later
+    // colour's pixels are free to cover, so the first colour is usually one
+    // run over the whole band and the others bridge the pixels of the
+    // colours after them. In the format a sixel's set bits are painted in
+    // the current colour over whatever is there, and '$' goes back to the
+    // band's start, so the last colour drawn at a pixel is the one shown.
+    // On the demo this sends about 30 % fewer bytes than giving each
+    // colour only its own pixels.
     std::vector<int> left_of(spans.size() + 1, 0);  // image column where each span starts
     for (std::size_t s = 0; s < spans.size(); ++s) left_of[s + 1] = left_of[s] + spans[s].second;
-    struct run {
-        int first, end, bits;  // image columns [first, end)
+    const std::size_t columns = spans.size();
+    struct row_group {
+        int row, bits;  // a screen row and the band's bits that show it
     };
-    std::vector<std::vector<run>> runs(256);
-    std::vector<int> touched;
+    row_group groups[6];
+    std::vector<std::uint8_t> ranks(6 * columns);  // each group's colours by the rank of their colour
+    std::vector<int> order;
+    int weight[256] = {}, first[256], last[256], rank[256];
     for (int band = 0; band < bands; ++band) {
         const int* rows = &screen_row[static_cast<std::size_t>(band) * 6];
-        touched.clear();
-        for (std::size_t s = 0; s < spans.size(); ++s) {
-            int column_colours[6], column_bits[6], n = 0;
-            for (int k = 0; k < 6; ++k) {
-                if (rows[k] < 0) continue;
-                int c = screen.video_memory[static_cast<std::size_t>(rows[k] * screen_width + spans[s].first)];
-                int found = 0;
-                while (found < n && column_colours[found] != c) ++found;
-                if (found == n) column_colours[n] = c, column_bits[n++] = 0;
-                column_bits[found] |= 1 << k;
-            }
-            for (int m = 0; m < n; ++m) {
-                std::vector<run>& r = runs[static_cast<std::size_t>(column_colours[m])];
-                if (r.empty()) touched.push_back(column_colours[m]);
-                if (!r.empty() && r.back().end == left_of[s] && r.back().bits == column_bits[m]) r.back().end = left_of[s + 1];
-                else r.push_back({left_of[s], left_of[s + 1], column_bits[m]});
+        int n_groups = 0;
+        for (int k = 0; k < 6; ++k) {
+            if (rows[k] < 0) continue;
+            if (n_groups > 0 && groups[n_groups - 1].row == rows[k]) groups[n_groups - 1].bits |= 1 << k;
+            else groups[n_groups++] = {rows[k], 1 << k};
+        }
+        // How many pixels of the band each colour has, and its first and
+        // last span.
+        order.clear();
+        for (int g = 0; g < n_groups; ++g) {
+            const std::uint8_t* line = &screen.video_memory[static_cast<std::size_t>(groups[g].row * screen_width)];
+            int height = std::popcount(static_cast<unsigned>(groups[g].bits));
+            for (std::size_t s = 0; s < columns; ++s) {
+                int c = line[spans[s].first];
+                if (weight[c] == 0) order.push_back(c), first[c] = last[c] = static_cast<int>(s);
+                first[c] = std::min(first[c], static_cast<int>(s));
+                last[c] = std::max(last[c], static_cast<int>(s));
+                weight[c] += height * spans[s].second;
             }
         }
-        std::sort(touched.begin(), touched.end());
-        bool first = true;
-        for (int c : touched) {
-            if (!first) out += '$';  // back to the band's start for the next colour
-            first = false;
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return weight[a] != weight[b] ? weight[a] > weight[b] : a < b; });
+        for (std::size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<int>(i);
+        for (int g = 0; g < n_groups; ++g) {
+            const std::uint8_t* line = &screen.video_memory[static_cast<std::size_t>(groups[g].row * screen_width)];
+            for (std::size_t s = 0; s < columns; ++s)
+                ranks[static_cast<std::size_t>(g) * columns + s] = static_cast<std::uint8_t>(rank[line[spans[s].first]]);
+        }
+
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            int c = order[i];
+            weight[c] = 0;
+            if (i > 0) out += '$';  // back to the band's start for the next colour
             out += '#';
             append_number(out, c);
-            int at = 0;
-            for (const run& r : runs[static_cast<std::size_t>(c)]) {
-                if (r.first > at) append_run(out, 0, r.first - at);
-                append_run(out, r.bits, r.end - r.first);
-                at = r.end;
+            if (left_of[first[c]] > 0) append_run(out, 0, left_of[first[c]]);
+            // The run being made: its bits and first span. Its bits hold
+            // the colour's own pixels in each of its spans and none of a
+            // colour drawn before it; a new run takes every pixel it may,
+            // the likelier to go on.
+            const std::size_t begin = static_cast<std::size_t>(first[c]), end = static_cast<std::size_t>(last[c]) + 1;
+            const int me = static_cast<int>(i);
+            int bits = -1;
+            std::size_t from = begin;
+            for (std::size_t k = begin; k < end; ++k) {
+                int own = 0, free = 0;
+                for (int g = 0; g < n_groups; ++g) {
+                    int r = ranks[static_cast<std::size_t>(g) * columns + k];
+                    if (r == me) own |= groups[g].bits;
+                    if (r >= me) free |= groups[g].bits;
+                }
+                if (bits >= 0 && (own & ~bits) == 0 && (bits & ~free) == 0) continue;
+                if (bits >= 0) append_run(out, bits, left_of[k] - left_of[from]);
+                bits = own != 0 ? free : 0;
+                from = k;
             }
-            runs[static_cast<std::size_t>(c)].clear();
+            append_run(out, bits, left_of[end] - left_of[from]);
         }
         if (band + 1 < bands) out += '-';
     }

@@ -3,7 +3,8 @@
 // each screen pixel enlarged to the picture's size by repeating it (the
 // nearest screen pixel for each image pixel). Runs of equal columns are
 // written once with a repeat count, so an enlarged picture costs little
-// more to send than the screen itself.
+// more to send than the screen itself; and a colour may paint over pixels
+// that a colour drawn after it paints again, so that it takes fewer runs.
 #pragma once
 #include <string>
 
