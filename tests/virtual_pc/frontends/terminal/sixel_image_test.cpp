@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +129,48 @@ TEST(SixelImage, AnEnlargedPictureCostsLittleMoreThanTheScreen)
     append_sixel_image(small, screen, 320, 200, {0, 0, 320, 200});
     append_sixel_image(large, screen, 1600, 1200, {0, 0, 1600, 1200});
     EXPECT_LT(large.size(), small.size() * 8) << "six times the rows, columns by repeat counts";
+}
+
+TEST(SixelImage, RandomScreensComeOutExactlyAtAnySize)
+{
+    // Screens of few and of many colours, in blobs and in noise, at sizes
+    // that enlarge, shrink and end in a band of fewer than six rows: what
+    // a colour paints over must always be painted again by its own colour.
+    std::mt19937 random(17);
+    std::array<std::uint8_t, video_memory_bytes> memory{};
+    dac_registers dac{};
+    for (auto& level : dac) level = static_cast<std::uint8_t>(random() % 64);
+    screen_view screen{memory, dac, 0};
+    const struct {
+        int picture_width, picture_height;
+        pixel_rect part;
+    } sizes[] = {{1760, 1320, {0, 0, 880, 1320}}, {1300, 980, {650, 20, 1300, 160}}, {600, 460, {0, 0, 300, 460}},
+                 {331, 203, {1, 1, 330, 202}}, {160, 100, {0, 0, 160, 100}}};
+    for (int colours : {2, 5, 60, 256})
+        for (int blob : {1, 3, 16}) {
+            for (int y = 0; y < screen_height; ++y)
+                for (int x = 0; x < screen_width; ++x) {
+                    std::uint32_t cell = static_cast<std::uint32_t>((y / blob) * 1000 + x / blob) * 2654435761u;
+                    memory[y * screen_width + x] = static_cast<std::uint8_t>((cell >> 13) % static_cast<std::uint32_t>(colours));
+                }
+            for (const auto& c : sizes) {
+                std::string out;
+                append_sixel_image(out, screen, c.picture_width, c.picture_height, c.part);
+                decoded d = decode(out);
+                int width = c.part.right - c.part.left, height = c.part.bottom - c.part.top;
+                ASSERT_EQ(d.width, width);
+                ASSERT_EQ(d.height, height);
+                int wrong = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        int sx = std::min((c.part.left + x) * screen_width / c.picture_width, screen_width - 1);
+                        int sy = std::min((c.part.top + y) * screen_height / c.picture_height, screen_height - 1);
+                        wrong += d.pixels[static_cast<std::size_t>(y * width + x)] != memory[sy * screen_width + sx];
+                    }
+                EXPECT_EQ(wrong, 0) << colours << " colours in blobs of " << blob << ", " << c.picture_width << "x"
+                                    << c.picture_height;
+            }
+        }
 }
 
 TEST(SixelImage, AColourPaintsOverThePixelsOfColoursDrawnAfterIt)
