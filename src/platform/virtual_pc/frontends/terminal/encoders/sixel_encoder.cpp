@@ -15,16 +15,22 @@ rendered_part sixel_encoder::encode(int part, const screen_view& screen, const r
     int half = cells.columns * layout_.cell_width;
     int band_rows = std::max(1, (cells.rows + sixel_bands - 1) / sixel_bands);
     rendered_part out;
+    // About what the last half took: the bytes are then not moved as they grow.
+    out.bytes.reserve(last_size_ + last_size_ / 8);
     for (int row = 0; row < cells.rows; row += band_rows) {
         int rows = std::min(band_rows, cells.rows - row);
         append_cursor_move(out.bytes, cells.top + row, cells.left);
-        image_.clear();
-        append_sixel_image(
-            image_, screen, picture_width, picture_height,
-            {part * half, row * layout_.cell_height, (part + 1) * half, (row + rows) * layout_.cell_height});
-        append_placed_image(out.bytes, choice_, cells.top + row, cells.left, image_);
+        pixel_rect band{part * half, row * layout_.cell_height, (part + 1) * half, (row + rows) * layout_.cell_height};
+        if (!choice_.passthrough) {
+            append_sixel_image(out.bytes, screen, picture_width, picture_height, band);
+        } else {
+            image_.clear();
+            append_sixel_image(image_, screen, picture_width, picture_height, band);
+            append_placed_image(out.bytes, choice_, cells.top + row, cells.left, image_);
+        }
         out.end_piece();
     }
+    last_size_ = out.bytes.size();
     return out;
 }
 

@@ -20,7 +20,8 @@ public:
 private:
     terminal_layout layout_;
     terminal_choice choice_;
-    std::string image_;  // one band, before it is placed
+    std::string image_;  // one band, before it is wrapped for tmux
+    std::size_t last_size_ = 0;
 };
 
 }  // namespace virtual_pc
