@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -130,5 +131,46 @@ TEST(TextCaptions, TextThatCannotTakeItsPlaceStaysPixels)
     EXPECT_TRUE(place_text_captions(no_text, 64, 24).empty());
 }
 
+
+TEST(TextCaptions, TheCacheAgreesWithAFreshPlacementAfterEveryChange)
+{
+    // Each change to what the placement reads (a panel pixel beside a
+    // caption, a caption's own pixel, a colour, the characters) and to what
+    // it does not; after each, the kept placement is the one made anew.
+    text_screen s;
+    s.dac[3 * 5] = s.dac[3 * 5 + 1] = s.dac[3 * 5 + 2] = 30;
+    s.write(15, 6, "FAST");
+    s.write(15, 26, "SLOW");
+    s.write(22, 10, "Title");
+    const std::function<void(text_screen&)> changes[] = {
+        [](text_screen&) {},
+        [](text_screen& t) { t.memory[10 * 320 + 300] = 7; },  // far from any caption
+        [](text_screen& t) {                                    // a panel just above FAST
+            for (int y = 100; y < 120; ++y)
+                for (int x = 0; x < 128; ++x) t.memory[y * 320 + x] = 5;
+        },
+        [](text_screen& t) { t.memory[118 * 320 + 60] = 9; },     // one pixel of it
+        [](text_screen& t) { t.memory[(15 * 8 + 3) * 320 + 50] = 5; },  // drawn over a caption cell
+        [](text_screen& t) { t.dac[3 * 64 + 1] = 40; },           // the captions' colour
+        [](text_screen& t) { t.write(22, 10, "Tit e"); },         // other characters
+        [](text_screen& t) {                                    // the panel gone again
+            for (int y = 100; y < 120; ++y)
+                for (int x = 0; x < 128; ++x) t.memory[y * 320 + x] = 0;
+        },
+    };
+    for (auto [columns, rows] : {std::pair{64, 24}, std::pair{160, 50}}) {
+        text_screen t = s;
+        text_caption_cache cache(columns, rows);
+        int step = 0;
+        for (const auto& change : changes) {
+            change(t);
+            text_captions fresh = place_text_captions(t.view(), columns, rows);
+            EXPECT_EQ(cache.fingerprint(t.view()), text_captions_fingerprint(fresh)) << "change " << step;
+            const text_captions& kept = cache.place(t.view());
+            for (int row = 0; row < rows; ++row) EXPECT_EQ(shown(kept, row), shown(fresh, row)) << "change " << step;
+            ++step;
+        }
+    }
+}
 }  // namespace
 }  // namespace virtual_pc

@@ -19,7 +19,7 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
     // colours reset, so that any row can be sent alone.
     part_cells cells = cells_of_part(layout_, part);
     int first_column = part * cells.columns;
-    text_captions captions = place_text_captions(screen, layout_.cells.width, layout_.cells.height);
+    const text_captions& captions = captions_.place(screen);
     screen_view source = screen;
     if (!captions.empty()) {
         erase_captioned_glyphs(captions, screen, erased_);
@@ -54,7 +54,7 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
 std::uint64_t block_encoder::text_fingerprint(const screen_view& screen) const
 {
     if (!screen.text) return 0;
-    return text_captions_fingerprint(place_text_captions(screen, layout_.cells.width, layout_.cells.height));
+    return captions_.fingerprint(screen);
 }
 
 bool block_encoder::append_changes(int part, const rendered_part& shown, const rendered_part& next, std::string& out)

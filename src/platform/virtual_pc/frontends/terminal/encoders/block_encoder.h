@@ -17,7 +17,9 @@ namespace virtual_pc {
 class block_encoder final : public picture_encoder {
 public:
     block_encoder(const terminal_layout& layout, terminal_colours colours)
-        : layout_(layout), blocks_(layout.cells.width, layout.cells.height, colours)
+        : layout_(layout),
+          blocks_(layout.cells.width, layout.cells.height, colours),
+          captions_(layout.cells.width, layout.cells.height)
     {
     }
     rendered_part encode(int part, const screen_view& screen, const rgba_screen& pixels) override;
@@ -27,6 +29,9 @@ public:
 private:
     terminal_layout layout_;
     block_symbols blocks_;
+    // Kept from one screen to the next (asked for the fingerprint too):
+    // only a cache, so the fingerprint stays a question that changes nothing.
+    mutable text_caption_cache captions_;
     std::array<std::uint8_t, video_memory_bytes> erased_{};  // the screen without the glyphs drawn as text
     std::vector<cell_character> row_characters_;             // one picture row's, by column
     std::size_t last_size_ = 0;                              // of the last half's bytes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "native/cp437.h"
@@ -30,10 +31,11 @@ struct picture_run {
 // Whether the screen pixels under the picture cells of `placed`, outside
 // the run's own text cells, are all of the paper's colour.
 bool only_paper_around(const screen_view& screen, std::uint8_t paper, text_run run, picture_run placed, int columns,
-                       int rows)
+                       int rows, std::vector<screen_area>* read)
 {
     int x0 = placed.start * screen_width / columns, x1 = (placed.start + placed.length) * screen_width / columns;
     int y0 = placed.row * screen_height / rows, y1 = (placed.row + 1) * screen_height / rows;
+    if (read) read->push_back({x0, y0, x1, y1});
     const std::uint8_t* p = screen.dac.data() + 3 * paper;
     for (int y = y0; y < y1; ++y) {
         bool in_run_rows = y >= run.row * text_cell && y < (run.row + 1) * text_cell;
@@ -49,7 +51,7 @@ bool only_paper_around(const screen_view& screen, std::uint8_t paper, text_run r
 
 }  // namespace
 
-text_captions place_text_captions(const screen_view& screen, int columns, int rows)
+text_captions place_text_captions(const screen_view& screen, int columns, int rows, std::vector<screen_area>* read)
 {
     text_captions out;
     out.paper.fill(-1);
@@ -58,6 +60,7 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
     for (int text_row = 0; text_row < text_rows; ++text_row) {
         const std::uint16_t* drawn = screen.text->data() + text_row * text_columns;
         if (std::all_of(drawn, drawn + text_columns, [](std::uint16_t c) { return c == no_character; })) continue;
+        if (read) read->push_back({0, text_row * text_cell, screen_width, (text_row + 1) * text_cell});
         std::array<std::optional<shown_character>, text_columns> shown;
         for (int c = 0; c < text_columns; ++c) {
             shown_character s;
@@ -95,9 +98,9 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
             int row = middle_row;
             if (other_row != middle_row &&
                 !only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, middle_row}, columns,
-                                   rows) &&
+                                   rows, read) &&
                 only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, other_row}, columns,
-                                  rows))
+                                  rows, read))
                 row = other_row;
             bool fits = n <= columns && std::none_of(taken.begin(), taken.end(), [&](const picture_run& t) {
                             return t.row == row && t.start < start + n && start < t.start + t.length;
@@ -119,6 +122,51 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
         return a.row != b.row ? a.row < b.row : a.column < b.column;
     });
     return out;
+}
+
+std::uint64_t text_caption_cache::digest(const screen_view& screen) const
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const std::uint8_t* p, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    auto mix_word = [&h](std::uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15ull, h ^= h >> 29; };
+    if (!screen.text) return 0;
+    for (std::size_t i = 0; i < screen.text->size(); i += 4) {
+        std::uint64_t w = 0;
+        for (std::size_t k = 0; k < 4; ++k) w = w << 16 | (*screen.text)[i + k];
+        mix_word(w);
+    }
+    mix(screen.dac.data(), screen.dac.size());
+    for (const screen_area& a : read_)
+        for (int y = a.y0; y < a.y1; ++y) {
+            const std::uint8_t* row = screen.video_memory.data() + y * screen_width;
+            int x = a.x0;
+            for (; x + 8 <= a.x1; x += 8) {
+                std::uint64_t w;
+                std::memcpy(&w, row + x, 8);
+                mix_word(w);
+            }
+            mix(row + x, static_cast<std::size_t>(a.x1 - x));
+        }
+    return h | 1;  // never 0, the digest of no text
+}
+
+const text_captions& text_caption_cache::place(const screen_view& screen)
+{
+    if (valid_ && digest(screen) == digest_) return captions_;
+    read_.clear();
+    captions_ = place_text_captions(screen, columns_, rows_, &read_);
+    digest_ = digest(screen);
+    fingerprint_ = text_captions_fingerprint(captions_);
+    valid_ = true;
+    return captions_;
+}
+
+std::uint64_t text_caption_cache::fingerprint(const screen_view& screen)
+{
+    place(screen);
+    return fingerprint_;
 }
 
 std::uint64_t text_captions_fingerprint(const text_captions& captions)

@@ -28,8 +28,37 @@ struct text_captions {
     bool empty() const { return characters.empty(); }
 };
 
-// The captions of a picture of columns x rows cells showing the whole screen.
-text_captions place_text_captions(const screen_view& screen, int columns, int rows);
+// Screen pixels [x0, x1) x [y0, y1).
+struct screen_area {
+    int x0, y0, x1, y1;
+};
+
+// The captions of a picture of columns x rows cells showing the whole
+// screen. `read`, when given, gets the areas of the screen whose pixels
+// the placement looked at.
+text_captions place_text_captions(const screen_view& screen, int columns, int rows,
+                                  std::vector<screen_area>* read = nullptr);
+
+// place_text_captions made again only when what it read changed: the
+// teletype's characters, the DAC, or a pixel of the areas it looked at
+// (the placement reads nothing else, so it is then the same). Most steps
+// of an animation leave every caption as it was, and this is asked at
+// every step.
+class text_caption_cache {
+public:
+    text_caption_cache(int columns, int rows) : columns_(columns), rows_(rows) {}
+    const text_captions& place(const screen_view& screen);
+    // text_captions_fingerprint of place().
+    std::uint64_t fingerprint(const screen_view& screen);
+
+private:
+    std::uint64_t digest(const screen_view& screen) const;
+    int columns_, rows_;
+    bool valid_ = false;
+    std::uint64_t digest_ = 0, fingerprint_ = 0;
+    std::vector<screen_area> read_;
+    text_captions captions_;
+};
 
 // A fingerprint of what place_text_captions gives: equal placements give
 // equal values.
