@@ -105,6 +105,49 @@ TEST(BlockChanges, OnlyTheChangedCellsGiveTheSameScreen)
     }
 }
 
+// A half drawn after another takes the cells whose pixels did not change
+// from it: the result is always what drawing it anew gives.
+TEST(BlockChanges, AHalfDrawnAfterAnotherIsTheHalfDrawnAnew)
+{
+    std::vector<test_screen> screens;
+    for (int seed : {0, 1, 1, 2, 7}) screens.emplace_back(seed);
+    screens.push_back(screens.back());
+    screens.back().memory[60 * 320 + 70] ^= 1;  // one pixel
+    screens.push_back(screens.back());
+    screens.back().dac[3 * 4 + 1] ^= 8;  // one colour
+    screens.push_back(screens.back());
+    for (int x = 0; x < 320; ++x) screens.back().memory[199 * 320 + x] = static_cast<std::uint8_t>(x % 7);
+    const terminal_layout layouts[] = {{{3, 1, 64, 24}, 10, 20}, {{0, 0, 240, 67}, 10, 20}, {{1, 0, 30, 9}, 10, 20}};
+    for (terminal_colours colours : {terminal_colours::truecolor, terminal_colours::indexed_256})
+        for (const terminal_layout& layout : layouts) {
+            block_encoder kept(layout, colours);
+            for (std::size_t i = 0; i < screens.size(); ++i)
+                for (int part = 0; part < picture_parts; ++part) {
+                    rendered_part after = kept.encode(part, screens[i].view(), {});
+                    rendered_part anew = block_encoder(layout, colours).encode(part, screens[i].view(), {});
+                    EXPECT_EQ(after.bytes, anew.bytes) << "screen " << i << ", half " << part << ", "
+                                                       << layout.cells.width << " columns";
+                    EXPECT_TRUE(after.cells == anew.cells);
+                }
+        }
+
+    // An unchanged cell of two halves after a changed one: which way round
+    // it is drawn follows the colours the changed one leaves set.
+    test_screen red_first(0), green_first(0);
+    for (test_screen* t : {&red_first, &green_first}) {
+        t->memory.fill(0);
+        t->dac[3 * 1] = 63, t->dac[3 * 2 + 1] = 63;
+        for (int x = 2; x < 4; ++x) t->memory[x] = 1, t->memory[320 + x] = 2;  // cell 1: red over green
+    }
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y) red_first.memory[y * 320 + x] = 2, green_first.memory[y * 320 + x] = 1;
+    const terminal_layout two_by_two{{0, 0, 160, 100}, 10, 20};  // a cell for each 2 x 2 pixels
+    block_encoder kept(two_by_two, terminal_colours::truecolor);
+    kept.encode(0, red_first.view(), {});
+    EXPECT_EQ(kept.encode(0, green_first.view(), {}).bytes,
+              block_encoder(two_by_two, terminal_colours::truecolor).encode(0, green_first.view(), {}).bytes);
+}
+
 // The changes take the fewest bytes the cells allow: a cursor move keeps
 // the colours, so a changed cell in the colours already set sends none; an
 // unchanged cell between two changed ones is sent again where that is

@@ -26,6 +26,13 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
         source.video_memory = erased_;
         row_characters_.assign(static_cast<std::size_t>(layout_.cells.width), {});
     }
+    // The half as it was last drawn, when from the same colours: its cells
+    // whose pixels are unchanged are taken from it (a new frame of the
+    // animation changes about half of the panel's cells).
+    drawn_half& last = last_drawn_[static_cast<std::size_t>(part)];
+    const std::size_t half_cells = static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows);
+    bool from_last = last.cells.size() == half_cells &&
+                     std::equal(screen.dac.begin(), screen.dac.end(), last.dac.begin());
     auto next = captions.characters.begin();
     rendered_part out;
     out.cells.reserve(static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows));
@@ -43,11 +50,17 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
                 row_characters_[static_cast<std::size_t>(next->column)] = next->shown;
             characters = row_characters_.data();
         }
-        blocks_.append_row(out.bytes, source, row, first_column, first_column + cells.columns, characters, &out.cells);
+        block_symbols::earlier_row before{last.pixels.data(),
+                                          last.cells.data() + static_cast<std::size_t>(row) * cells.columns};
+        blocks_.append_row(out.bytes, source, row, first_column, first_column + cells.columns, characters, &out.cells,
+                           from_last ? &before : nullptr);
         out.bytes += "\x1b[0m";
         out.end_piece();
     }
     last_size_ = out.bytes.size();
+    std::copy(source.video_memory.begin(), source.video_memory.end(), last.pixels.begin());
+    std::copy(screen.dac.begin(), screen.dac.end(), last.dac.begin());
+    last.cells = out.cells;
     return out;
 }
 

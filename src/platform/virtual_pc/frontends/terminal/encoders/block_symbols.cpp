@@ -237,7 +237,8 @@ void block_symbols::take_palette(const screen_view& screen)
 }
 
 void block_symbols::append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
-                               const cell_character* characters, std::vector<drawn_cell>* cells)
+                               const cell_character* characters, std::vector<drawn_cell>* cells,
+                               const earlier_row* before)
 {
     row_.clear();
     if (first_column >= end_column) return;
@@ -268,7 +269,27 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         shown_bg = bg;
         row_.push_back({glyph, static_cast<std::int32_t>(fg), static_cast<std::int32_t>(bg)});
     };
+    // The colours the earlier row had set before each of its cells.
+    std::int64_t before_fg = -1, before_bg = -1;
     for (int column = first_column; column < end_column; ++column) {
+        if (before) {
+            const drawn_cell& was = before->cells[column - first_column];
+            bool same = before_fg == shown_fg && before_bg == shown_bg;
+            if (was.fg >= 0) before_fg = was.fg;
+            before_bg = was.bg;
+            // A cell's pixels: each screen row under it, the columns under it.
+            const int cx0 = x_spans_[static_cast<std::size_t>(2 * column)].first;
+            const int cx1 = x_spans_[static_cast<std::size_t>(2 * column + 1)].end;
+            for (int y = y0; same && y < y1; ++y) {
+                std::size_t at = static_cast<std::size_t>(y * screen_width + cx0);
+                same = std::equal(screen.video_memory.data() + at, screen.video_memory.data() + at + (cx1 - cx0),
+                                  before->pixels + at);
+            }
+            if (same && !(characters && characters[column].character)) {
+                draw(was.glyph, was.fg, was.bg);
+                continue;
+            }
+        }
         if (characters && characters[column].character) {
             const cell_character& c = characters[column];
             draw(c.character, terminal_colour(c.ink), terminal_colour(c.paper));

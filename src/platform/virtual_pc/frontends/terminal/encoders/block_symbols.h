@@ -48,8 +48,16 @@ public:
     // their colours; the colours are left set at the end. characters, when
     // given, holds a cell_character for each column of the row: those with
     // a character are drawn as it.
+    // `before`, when given, is the same row drawn from `before->pixels`
+    // with the same DAC: a cell whose pixels are the same there, and that
+    // follows the same colours, is taken from it as it was.
+    struct earlier_row {
+        const std::uint8_t* pixels;  // video memory as it was drawn from
+        const drawn_cell* cells;     // the row's cells as they were drawn
+    };
     void append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
-                    const cell_character* characters = nullptr, std::vector<drawn_cell>* cells = nullptr);
+                    const cell_character* characters = nullptr, std::vector<drawn_cell>* cells = nullptr,
+                    const earlier_row* before = nullptr);
 
     // Appends count cells as drawn, the terminal's colours being `shown`
     // (and left as they are after the cells): a colour is sent only where
