@@ -172,5 +172,23 @@ TEST(TextCaptions, TheCacheAgreesWithAFreshPlacementAfterEveryChange)
         }
     }
 }
+
+TEST(TextCaptions, ACaptionThatMovesRowIsDrawnInItsNewRow)
+{
+    // The panel drawn above FAST moves it to the picture row below, whose
+    // pixels (the caption's cells, drawn as paper) are unchanged: that row
+    // is still drawn again, with the caption in it.
+    text_screen without_panel;
+    without_panel.dac[3 * 5] = without_panel.dac[3 * 5 + 1] = without_panel.dac[3 * 5 + 2] = 30;
+    without_panel.write(15, 6, "FAST");
+    text_screen with_panel = without_panel;
+    for (int y = 100; y < 120; ++y)
+        for (int x = 0; x < 128; ++x) with_panel.memory[y * 320 + x] = 5;
+    const terminal_layout layout{{0, 0, 64, 24}, 10, 20};
+    block_encoder kept(layout, terminal_colours::truecolor);
+    kept.encode(0, without_panel.view(), {});
+    EXPECT_EQ(kept.encode(0, with_panel.view(), {}).bytes,
+              block_encoder(layout, terminal_colours::truecolor).encode(0, with_panel.view(), {}).bytes);
+}
 }  // namespace
 }  // namespace virtual_pc

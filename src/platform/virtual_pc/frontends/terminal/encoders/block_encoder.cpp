@@ -33,6 +33,11 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
     const std::size_t half_cells = static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows);
     bool from_last = last.cells.size() == half_cells &&
                      std::equal(screen.dac.begin(), screen.dac.end(), last.dac.begin());
+    // And a row whose pixels are all unchanged, with the same captions, is
+    // the same bytes: they are taken whole.
+    const std::uint64_t captions_key = screen.text ? captions_.fingerprint(screen) : 0;
+    const bool rows_from_last = from_last && last.captions == captions_key &&
+                                last.piece_ends.size() == static_cast<std::size_t>(cells.rows);
     auto next = captions.characters.begin();
     rendered_part out;
     out.cells.reserve(static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows));
@@ -41,6 +46,17 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
     out.piece_ends.reserve(static_cast<std::size_t>(cells.rows));
     out.piece_hashes.reserve(static_cast<std::size_t>(cells.rows));
     for (int row = 0; row < cells.rows; ++row) {
+        const std::size_t r = static_cast<std::size_t>(row);
+        if (rows_from_last &&
+            blocks_.same_pixels(source, last.pixels.data(), row, first_column, first_column + cells.columns)) {
+            std::size_t start = r == 0 ? 0 : last.piece_ends[r - 1];
+            out.bytes.append(last.bytes, start, last.piece_ends[r] - start);
+            auto row_cells = last.cells.begin() + static_cast<std::ptrdiff_t>(r * static_cast<std::size_t>(cells.columns));
+            out.cells.insert(out.cells.end(), row_cells, row_cells + cells.columns);
+            while (next != captions.characters.end() && next->row == row) ++next;
+            out.end_piece();
+            continue;
+        }
         append_cursor_move(out.bytes, cells.top + row, cells.left);
         out.bytes += "\x1b[0m";
         const cell_character* characters = nullptr;
@@ -61,6 +77,9 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
     std::copy(source.video_memory.begin(), source.video_memory.end(), last.pixels.begin());
     std::copy(screen.dac.begin(), screen.dac.end(), last.dac.begin());
     last.cells = out.cells;
+    last.bytes = out.bytes;
+    last.piece_ends = out.piece_ends;
+    last.captions = captions_key;
     return out;
 }
 

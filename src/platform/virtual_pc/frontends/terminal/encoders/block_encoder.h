@@ -35,11 +35,14 @@ private:
     std::array<std::uint8_t, video_memory_bytes> erased_{};  // the screen without the glyphs drawn as text
     std::vector<cell_character> row_characters_;             // one picture row's, by column
     std::size_t last_size_ = 0;                              // of the last half's bytes
-    // Each half as last drawn: what it was drawn from, and its cells.
+    // Each half as last drawn: what it was drawn from, its cells and bytes.
     struct drawn_half {
         std::array<std::uint8_t, video_memory_bytes> pixels{};
         dac_registers dac{};
         std::vector<drawn_cell> cells;
+        std::string bytes;                   // and the bytes of its rows
+        std::vector<std::size_t> piece_ends;  // (where each ends)
+        std::uint64_t captions = 0;           // the captions it was drawn with
     };
     std::array<drawn_half, picture_parts> last_drawn_;
     std::string resent_, moved_;                             // two ways over unchanged cells, to compare

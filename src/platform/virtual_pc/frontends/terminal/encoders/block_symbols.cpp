@@ -236,6 +236,22 @@ void block_symbols::take_palette(const screen_view& screen)
         for (std::size_t ch = 0; ch < 3; ++ch) palette_[i][ch] = dac_to_8bit(screen.dac[3 * i + ch]);
 }
 
+bool block_symbols::same_pixels(const screen_view& screen, const std::uint8_t* before, int row, int first_column,
+                                int end_column) const
+{
+    if (first_column >= end_column) return true;
+    const int y0 = y_spans_[static_cast<std::size_t>(2 * row)].first;
+    const int y1 = y_spans_[static_cast<std::size_t>(2 * row + 1)].end;
+    const int x0 = x_spans_[static_cast<std::size_t>(2 * first_column)].first;
+    const int x1 = x_spans_[static_cast<std::size_t>(2 * end_column - 1)].end;
+    for (int y = y0; y < y1; ++y) {
+        std::size_t at = static_cast<std::size_t>(y * screen_width + x0);
+        if (!std::equal(screen.video_memory.data() + at, screen.video_memory.data() + at + (x1 - x0), before + at))
+            return false;
+    }
+    return true;
+}
+
 void block_symbols::append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
                                const cell_character* characters, std::vector<drawn_cell>* cells,
                                const earlier_row* before)

@@ -59,6 +59,12 @@ public:
                     const cell_character* characters = nullptr, std::vector<drawn_cell>* cells = nullptr,
                     const earlier_row* before = nullptr);
 
+    // Whether the screen pixels under the cells [first_column, end_column)
+    // of cell row `row` are the same in `screen` and in `before` (video
+    // memory as it was).
+    bool same_pixels(const screen_view& screen, const std::uint8_t* before, int row, int first_column,
+                     int end_column) const;
+
     // Appends count cells as drawn, the terminal's colours being `shown`
     // (and left as they are after the cells): a colour is sent only where
     // it changes, and a cell's two in one sequence when both do.
