@@ -3,12 +3,12 @@
 //   presented screen are fingerprinted);
 // and the blocks output's, at the three sizes the terminal cost figures use
 // (cells of 10 x 20 pixels):
-// - block_half_render: one half drawn anew (what the first cycle, and each
-//   new slow frame, costs);
+// - block_half_render: one half drawn after the previous step's (what the
+//   first cycle, and each new slow frame, costs);
 // - block_half_changes: the cells that differ between one step's fast half
 //   and the next's (what every step costs once its halves are cached);
 // and the sixel output's, at the same sizes:
-// - sixel_half_render: one half drawn anew, with the bytes of the bands a
+// - sixel_half_render: one half drawn, with the bytes of the bands a
 //   step of the fast panel sends (`step_bytes`: those that differ from the
 //   previous step's).
 // The screens are the demo's, as the program presents them on the virtual
@@ -63,6 +63,29 @@ virtual_pc::terminal_layout blocks_layout(benchmark::State& state)
     return layout_of(state, virtual_pc::terminal_pixels::symbols);
 }
 
+// Times drawing the fast half of each screen in turn, and reports its bytes.
+void time_half_render(benchmark::State& state, virtual_pc::picture_encoder& encoder)
+{
+    const auto& screens = demo_screens();
+    virtual_pc::rgba_screen unused;
+    std::size_t i = 0, bytes = 0;
+    for (auto _ : state) {
+        rendered_part p = encoder.encode(0, view_of(screens[i++ % screens.size()]), unused);
+        bytes += p.size();
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+// The fast half of each screen of the cycle, drawn in order.
+std::vector<rendered_part> fast_halves(virtual_pc::picture_encoder& encoder)
+{
+    virtual_pc::rgba_screen unused;
+    std::vector<rendered_part> halves;
+    for (const auto& s : demo_screens()) halves.push_back(encoder.encode(0, view_of(s), unused));
+    return halves;
+}
+
 void half_fingerprint(benchmark::State& state)
 {
     const auto& screens = demo_screens();
@@ -76,26 +99,15 @@ BENCHMARK(half_fingerprint);
 
 void block_half_render(benchmark::State& state)
 {
-    const auto& screens = demo_screens();
     block_encoder encoder(blocks_layout(state), virtual_pc::terminal_colours::truecolor);
-    virtual_pc::rgba_screen unused;
-    std::size_t i = 0, bytes = 0;
-    for (auto _ : state) {
-        rendered_part p = encoder.encode(0, view_of(screens[i++ % screens.size()]), unused);
-        bytes += p.size();
-        benchmark::DoNotOptimize(p);
-    }
-    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+    time_half_render(state, encoder);
 }
 BENCHMARK(block_half_render)->Args({80, 24})->Args({160, 50})->Args({240, 67});
 
 void block_half_changes(benchmark::State& state)
 {
-    const auto& screens = demo_screens();
     block_encoder encoder(blocks_layout(state), virtual_pc::terminal_colours::truecolor);
-    virtual_pc::rgba_screen unused;
-    std::vector<rendered_part> halves;
-    for (const auto& s : screens) halves.push_back(encoder.encode(0, view_of(s), unused));
+    std::vector<rendered_part> halves = fast_halves(encoder);
     std::size_t i = 0, bytes = 0;
     std::string out;
     for (auto _ : state) {
@@ -111,21 +123,13 @@ BENCHMARK(block_half_changes)->Args({80, 24})->Args({160, 50})->Args({240, 67});
 
 void sixel_half_render(benchmark::State& state)
 {
-    const auto& screens = demo_screens();
     virtual_pc::terminal_choice choice;
     choice.pixels = virtual_pc::terminal_pixels::sixels;
     choice.sixel_registers = 256;
     virtual_pc::sixel_encoder encoder(layout_of(state, virtual_pc::terminal_pixels::sixels), choice);
-    virtual_pc::rgba_screen unused;
-    std::size_t i = 0, bytes = 0;
-    for (auto _ : state) {
-        rendered_part p = encoder.encode(0, view_of(screens[i++ % screens.size()]), unused);
-        bytes += p.size();
-        benchmark::DoNotOptimize(p);
-    }
+    time_half_render(state, encoder);
     // What a step sends: the pieces that differ from the step before's.
-    std::vector<rendered_part> halves;
-    for (const auto& s : screens) halves.push_back(encoder.encode(0, view_of(s), unused));
+    std::vector<rendered_part> halves = fast_halves(encoder);
     std::size_t step_bytes = 0;
     for (std::size_t k = 0; k < halves.size(); ++k) {
         const rendered_part& before = halves[k];
@@ -134,7 +138,6 @@ void sixel_half_render(benchmark::State& state)
             if (piece >= before.piece_hashes.size() || before.piece_hashes[piece] != next.piece_hashes[piece])
                 step_bytes += next.piece(piece).size();
     }
-    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
     state.counters["step_bytes"] = static_cast<double>(step_bytes) / static_cast<double>(halves.size());
 }
 BENCHMARK(sixel_half_render)->Args({80, 24})->Args({160, 50})->Args({240, 67});

@@ -77,6 +77,32 @@ decoded decode(const std::string& s)
     return d;
 }
 
+// A part of a picture of the whole screen, as append_sixel_image takes it.
+struct picture_part {
+    int picture_width, picture_height;
+    pixel_rect part;
+};
+
+// How many pixels of the decoded image are not the register of the screen
+// pixel nearest them; `used` gets those registers.
+int pixels_off(const decoded& d, const std::array<std::uint8_t, video_memory_bytes>& memory, const picture_part& c,
+               std::set<int>* used = nullptr)
+{
+    int width = c.part.right - c.part.left, height = c.part.bottom - c.part.top;
+    EXPECT_EQ(d.width, width);
+    EXPECT_EQ(d.height, height);
+    if (d.width != width || d.height != height) return width * height;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int sx = std::min((c.part.left + x) * screen_width / c.picture_width, screen_width - 1);
+            int sy = std::min((c.part.top + y) * screen_height / c.picture_height, screen_height - 1);
+            wrong += d.pixels[static_cast<std::size_t>(y * width + x)] != memory[sy * screen_width + sx];
+            if (used) used->insert(memory[sy * screen_width + sx]);
+        }
+    return wrong;
+}
+
 TEST(SixelImage, EveryImagePixelIsTheNearestScreenPixelInItsOwnRegister)
 {
     std::array<std::uint8_t, video_memory_bytes> memory{};
@@ -86,10 +112,7 @@ TEST(SixelImage, EveryImagePixelIsTheNearestScreenPixelInItsOwnRegister)
         for (int x = 0; x < screen_width; ++x) memory[y * screen_width + x] = static_cast<std::uint8_t>(((x / 3) ^ (y * 7)) % 200);
     screen_view screen{memory, dac, 0};
 
-    struct {
-        int picture_width, picture_height;
-        pixel_rect part;
-    } cases[] = {
+    const picture_part cases[] = {
         {320, 200, {0, 0, 320, 200}},     // one to one
         {880, 660, {0, 0, 440, 660}},     // enlarged, the left half
         {880, 660, {440, 83, 880, 167}},  // a band of the right half, not on a sixel row
@@ -99,19 +122,8 @@ TEST(SixelImage, EveryImagePixelIsTheNearestScreenPixelInItsOwnRegister)
         std::string out;
         append_sixel_image(out, screen, c.picture_width, c.picture_height, c.part);
         decoded d = decode(out);
-        int width = c.part.right - c.part.left, height = c.part.bottom - c.part.top;
-        ASSERT_EQ(d.width, width);
-        ASSERT_EQ(d.height, height);
-        int wrong = 0;
         std::set<int> used;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                int sx = (c.part.left + x) * screen_width / c.picture_width;
-                int sy = (c.part.top + y) * screen_height / c.picture_height;
-                wrong += d.pixels[static_cast<std::size_t>(y * width + x)] != memory[sy * screen_width + sx];
-                used.insert(memory[sy * screen_width + sx]);
-            }
-        EXPECT_EQ(wrong, 0) << c.picture_width << "x" << c.picture_height;
+        EXPECT_EQ(pixels_off(d, memory, c, &used), 0) << c.picture_width << "x" << c.picture_height;
         for (auto [index, rgb] : d.registers) {
             for (int k = 0; k < 3; ++k) EXPECT_EQ(rgb[k], (dac[3 * index + k] * 100 + 31) / 63) << "register " << index;
         }
@@ -141,10 +153,7 @@ TEST(SixelImage, RandomScreensComeOutExactlyAtAnySize)
     dac_registers dac{};
     for (auto& level : dac) level = static_cast<std::uint8_t>(random() % 64);
     screen_view screen{memory, dac, 0};
-    const struct {
-        int picture_width, picture_height;
-        pixel_rect part;
-    } sizes[] = {{1760, 1320, {0, 0, 880, 1320}}, {1300, 980, {650, 20, 1300, 160}}, {600, 460, {0, 0, 300, 460}},
+    const picture_part sizes[] = {{1760, 1320, {0, 0, 880, 1320}}, {1300, 980, {650, 20, 1300, 160}}, {600, 460, {0, 0, 300, 460}},
                  {331, 203, {1, 1, 330, 202}}, {160, 100, {0, 0, 160, 100}}};
     for (int colours : {2, 5, 60, 256})
         for (int blob : {1, 3, 16}) {
@@ -156,18 +165,7 @@ TEST(SixelImage, RandomScreensComeOutExactlyAtAnySize)
             for (const auto& c : sizes) {
                 std::string out;
                 append_sixel_image(out, screen, c.picture_width, c.picture_height, c.part);
-                decoded d = decode(out);
-                int width = c.part.right - c.part.left, height = c.part.bottom - c.part.top;
-                ASSERT_EQ(d.width, width);
-                ASSERT_EQ(d.height, height);
-                int wrong = 0;
-                for (int y = 0; y < height; ++y)
-                    for (int x = 0; x < width; ++x) {
-                        int sx = std::min((c.part.left + x) * screen_width / c.picture_width, screen_width - 1);
-                        int sy = std::min((c.part.top + y) * screen_height / c.picture_height, screen_height - 1);
-                        wrong += d.pixels[static_cast<std::size_t>(y * width + x)] != memory[sy * screen_width + sx];
-                    }
-                EXPECT_EQ(wrong, 0) << colours << " colours in blobs of " << blob << ", " << c.picture_width << "x"
+                EXPECT_EQ(pixels_off(decode(out), memory, c), 0) << colours << " colours in blobs of " << blob << ", " << c.picture_width << "x"
                                     << c.picture_height;
             }
         }
@@ -187,12 +185,7 @@ TEST(SixelImage, AColourPaintsOverThePixelsOfColoursDrawnAfterIt)
     screen_view screen{memory, dac, 0};
     std::string out;
     append_sixel_image(out, screen, screen_width, screen_height, {0, 0, screen_width, screen_height});
-    decoded d = decode(out);
-    ASSERT_EQ(d.width, screen_width);
-    ASSERT_EQ(d.height, screen_height);
-    int wrong = 0;
-    for (int i = 0; i < video_memory_bytes; ++i) wrong += d.pixels[static_cast<std::size_t>(i)] != memory[i];
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixels_off(decode(out), memory, {screen_width, screen_height, {0, 0, screen_width, screen_height}}), 0);
     const int bands = (screen_height + 5) / 6;
     // Colour 7 a character for each column of the band (a run of one, a
     // gap of two), colour 3 one run: given only its own pixels, colour 3
