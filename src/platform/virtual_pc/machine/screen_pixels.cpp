@@ -49,8 +49,14 @@ std::uint64_t finish(std::uint64_t h)
 
 std::uint64_t columns_fingerprint(const screen_view& screen, int x0, int x1)
 {
+    return area_fingerprint(screen, x0, 0, x1, screen_height);
+}
+
+std::uint64_t area_fingerprint(const screen_view& screen, int x0, int y0, int x1, int y1)
+{
     std::uint64_t h = 0xCBF29CE484222325ULL ^ static_cast<std::uint64_t>(x0 * 1000 + x1);
-    for (int y = 0; y < screen_height; ++y)
+    h ^= static_cast<std::uint64_t>(y0 * 1000 + y1 - screen_height) << 32;  // nothing for whole columns
+    for (int y = y0; y < y1; ++y)
         h = mix_bytes(h, screen.video_memory.data() + y * screen_width + x0, static_cast<std::size_t>(x1 - x0));
     h = mix_bytes(h, screen.dac.data(), screen.dac.size());
     return finish(h);

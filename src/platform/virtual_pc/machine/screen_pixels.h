@@ -17,4 +17,7 @@ void screen_to_rgba(const screen_view& screen, rgba_screen& out);
 // practice, different values.
 std::uint64_t columns_fingerprint(const screen_view& screen, int x0, int x1);
 
+// The same of the area [x0, x1) x [y0, y1) of video memory and the DAC.
+std::uint64_t area_fingerprint(const screen_view& screen, int x0, int y0, int x1, int y1);
+
 }  // namespace virtual_pc

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "native/cp437.h"
+#include "platform/virtual_pc/machine/screen_pixels.h"
 #include "platform/virtual_pc/machine/shown_text.h"
 
 namespace virtual_pc {
@@ -126,29 +128,13 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
 
 std::uint64_t text_caption_cache::digest(const screen_view& screen) const
 {
-    std::uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const std::uint8_t* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    auto mix_word = [&h](std::uint64_t v) { h = (h ^ v) * 0x9E3779B97F4A7C15ull, h ^= h >> 29; };
     if (!screen.text) return 0;
-    for (std::size_t i = 0; i < screen.text->size(); i += 4) {
-        std::uint64_t w = 0;
-        for (std::size_t k = 0; k < 4; ++k) w = w << 16 | (*screen.text)[i + k];
-        mix_word(w);
-    }
-    mix(screen.dac.data(), screen.dac.size());
+    std::uint64_t h = std::hash<std::string_view>{}(std::string_view(
+        reinterpret_cast<const char*>(screen.text->data()), screen.text->size() * sizeof(screen.text->front())));
+    // The DAC with the first area, or alone where the placement read none.
+    if (read_.empty()) h ^= area_fingerprint(screen, 0, 0, 0, 0);
     for (const screen_area& a : read_)
-        for (int y = a.y0; y < a.y1; ++y) {
-            const std::uint8_t* row = screen.video_memory.data() + y * screen_width;
-            int x = a.x0;
-            for (; x + 8 <= a.x1; x += 8) {
-                std::uint64_t w;
-                std::memcpy(&w, row + x, 8);
-                mix_word(w);
-            }
-            mix(row + x, static_cast<std::size_t>(a.x1 - x));
-        }
+        h = (h * 0x9E3779B97F4A7C15ull) ^ area_fingerprint(screen, a.x0, a.y0, a.x1, a.y1);
     return h | 1;  // never 0, the digest of no text
 }
 
