@@ -293,15 +293,8 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
             bool same = before_fg == shown_fg && before_bg == shown_bg;
             if (was.fg >= 0) before_fg = was.fg;
             before_bg = was.bg;
-            // A cell's pixels: each screen row under it, the columns under it.
-            const int cx0 = x_spans_[static_cast<std::size_t>(2 * column)].first;
-            const int cx1 = x_spans_[static_cast<std::size_t>(2 * column + 1)].end;
-            for (int y = y0; same && y < y1; ++y) {
-                std::size_t at = static_cast<std::size_t>(y * screen_width + cx0);
-                same = std::equal(screen.video_memory.data() + at, screen.video_memory.data() + at + (cx1 - cx0),
-                                  before->pixels + at);
-            }
-            if (same && !(characters && characters[column].character)) {
+            if (same && !(characters && characters[column].character) &&
+                same_pixels(screen, before->pixels, row, column, column + 1)) {
                 draw(was.glyph, was.fg, was.bg);
                 continue;
             }
