@@ -24,6 +24,7 @@
 #include "platform/virtual_pc/frontends/terminal/encoders/block_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/sixel_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_renderer.h"
+#include "platform/virtual_pc/machine/screen_fingerprint.h"
 #include "platform/virtual_pc/machine/screen_pixels.h"
 
 namespace {

@@ -4,6 +4,9 @@
 #   PLOVENT_VIRTUAL_PC_HOST_SOURCES  what the native program has and the page
 #                                    replaces: the host's files, sleeping and
 #                                    keys from a stream;
+#   PLOVENT_VIRTUAL_PC_FINGERPRINT_SOURCES  the screen's fingerprint, which
+#                                    only the native front ends ask for
+#                                    (libxxhash);
 #   PLOVENT_RECORDER_SOURCES         the GIF recorder, less the file it writes
 #                                    (PLOVENT_RECORDER_FILE_SOURCES, giflib).
 set(PLOVENT_VIRTUAL_PC_SOURCES
@@ -34,6 +37,9 @@ set(PLOVENT_VIRTUAL_PC_HOST_SOURCES
   platform/virtual_pc/machine/host_files.cpp
   platform/virtual_pc/machine/host_sleep.cpp
   platform/virtual_pc/machine/stream_keys.cpp
+)
+set(PLOVENT_VIRTUAL_PC_FINGERPRINT_SOURCES
+  platform/virtual_pc/machine/screen_fingerprint.cpp
 )
 set(PLOVENT_RECORDER_SOURCES
   platform/virtual_pc/recorder/gif_recorder.cpp

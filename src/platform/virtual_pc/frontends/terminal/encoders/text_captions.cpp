@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "native/cp437.h"
-#include "platform/virtual_pc/machine/screen_pixels.h"
+#include "platform/virtual_pc/machine/screen_fingerprint.h"
 #include "platform/virtual_pc/machine/shown_text.h"
 
 namespace virtual_pc {
