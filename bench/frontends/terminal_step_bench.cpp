@@ -1,6 +1,10 @@
 // The terminal display's work for one screen of the demo:
 // - half_fingerprint: the key a half is kept under (both halves of every
 //   presented screen are fingerprinted);
+// - captions_cache: the captions as the blocks output places them at each
+//   step, through its cache, over the demo's twelve cycles (the slow panel
+//   takes another frame in each); captions_placed: the same placed anew
+//   at every step;
 // and the blocks output's, at the three sizes the terminal cost figures use
 // (cells of 10 x 20 pixels):
 // - block_half_render: one half drawn after the previous step's (what the
@@ -23,6 +27,7 @@
 #include "harness.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/block_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/sixel_encoder.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/text_caption_cache.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_renderer.h"
 #include "platform/virtual_pc/machine/screen_fingerprint.h"
 #include "platform/virtual_pc/machine/screen_pixels.h"
@@ -47,10 +52,32 @@ const std::vector<plovent_test::screen_shot>& demo_screens()
     return screens;
 }
 
+// Every screen of the demo's twelve cycles, with the teletype's characters.
+const std::vector<plovent_test::screen_shot>& demo_run_screens()
+{
+    static const std::vector<plovent_test::screen_shot> screens = [] {
+        std::ifstream in(PLOVENT_DEMO_PICTURE, std::ios::binary);
+        plovent_test::run_options options;
+        options.picture = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        options.args = {plovent_test::picture_arg, "a", "12"};
+        plovent_test::run_result result = plovent_test::run_plovent(options);
+        if (result.screens.size() < 12 * 12 || !result.screens.back().text) std::abort();
+        return result.screens;
+    }();
+    return screens;
+}
+
 virtual_pc::screen_view view_of(const plovent_test::screen_shot& s)
 {
     return {std::span<const std::uint8_t, virtual_pc::video_memory_bytes>(s.video.data(), s.video.size()), s.dac,
             s.tick};
+}
+
+virtual_pc::screen_view view_with_text(const plovent_test::screen_shot& s)
+{
+    virtual_pc::screen_view view = view_of(s);
+    view.text = s.text ? &*s.text : nullptr;
+    return view;
 }
 
 virtual_pc::terminal_layout layout_of(benchmark::State& state, virtual_pc::terminal_pixels pixels)
@@ -97,6 +124,27 @@ void half_fingerprint(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * virtual_pc::video_memory_bytes / 2);
 }
 BENCHMARK(half_fingerprint);
+
+void captions_cache(benchmark::State& state)
+{
+    virtual_pc::terminal_layout layout = blocks_layout(state);
+    virtual_pc::text_caption_cache cache(layout.cells.width, layout.cells.height);
+    const auto& screens = demo_run_screens();
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(cache.fingerprint(view_with_text(screens[i++ % screens.size()])));
+}
+BENCHMARK(captions_cache)->Args({80, 24})->Args({160, 50})->Args({240, 67});
+
+void captions_placed(benchmark::State& state)
+{
+    virtual_pc::terminal_layout layout = blocks_layout(state);
+    const auto& screens = demo_run_screens();
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(virtual_pc::place_text_captions(view_with_text(screens[i++ % screens.size()]),
+                                                                 layout.cells.width, layout.cells.height));
+}
+BENCHMARK(captions_placed)->Args({80, 24})->Args({160, 50})->Args({240, 67});
 
 void block_half_render(benchmark::State& state)
 {

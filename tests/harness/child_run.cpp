@@ -25,6 +25,7 @@ std::string screen_bytes(const virtual_pc::screen_view& s)
     put_number(out, (std::uint64_t)s.tick, 8);
     out.append(reinterpret_cast<const char*>(s.video_memory.data()), s.video_memory.size());
     out.append(reinterpret_cast<const char*>(s.dac.data()), s.dac.size());
+    if (s.text) out.append(reinterpret_cast<const char*>(s.text->data()), sizeof(*s.text));
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -35,6 +36,11 @@ screen_shot parse_screen(std::string_view bytes)
     s.tick = (std::int64_t)get_number(bytes, 0, 8);
     s.video.assign(bytes.begin() + 8, bytes.begin() + 8 + video_bytes);
     for (std::size_t i = 0; i < virtual_pc::dac_bytes; ++i) s.dac[i] = (std::uint8_t)bytes[8 + video_bytes + i];
+    std::size_t text_at = 8 + video_bytes + virtual_pc::dac_bytes;
+    if (bytes.size() >= text_at + sizeof(virtual_pc::text_characters)) {
+        s.text.emplace();
+        std::memcpy(s.text->data(), bytes.data() + text_at, sizeof(virtual_pc::text_characters));
+    }
     return s;
 }
 

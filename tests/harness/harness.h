@@ -69,6 +69,8 @@ struct screen_shot {
     std::vector<std::uint8_t> video;  // 64,000 bytes, 320 a row
     virtual_pc::dac_registers dac{};
     std::int64_t tick = 0;  // ticks since the start of the run
+    // The characters the teletype drew, where the machine knew them.
+    std::optional<virtual_pc::text_characters> text;
 
     std::uint8_t pixel(int x, int y) const { return video.at((std::size_t)(y * 320 + x)); }
     std::array<std::uint8_t, 3> colour(int index) const

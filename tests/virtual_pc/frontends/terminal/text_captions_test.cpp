@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/virtual_pc/font/font_8x8.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/block_encoder.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/text_caption_cache.h"
 
 namespace virtual_pc {
 namespace {
@@ -171,6 +174,56 @@ TEST(TextCaptions, TheCacheAgreesWithAFreshPlacementAfterEveryChange)
             ++step;
         }
     }
+}
+
+// Whether two placements are the same, character by character and cell by
+// cell.
+bool same_placement(const text_captions& a, const text_captions& b)
+{
+    auto same = [](const placed_character& p, const placed_character& q) {
+        return p.row == q.row && p.column == q.column && p.shown.character == q.shown.character &&
+               p.shown.ink == q.shown.ink && p.shown.paper == q.shown.paper;
+    };
+    return a.paper == b.paper &&
+           std::equal(a.characters.begin(), a.characters.end(), b.characters.begin(), b.characters.end(), same);
+}
+
+TEST(TextCaptions, TheCacheKeepsAPlacementForEachWayTheRunsLie)
+{
+    // Six runs below where a panel reaches: each takes the picture row
+    // below when the panel's edge is drawn above it, as FAST does over the
+    // changing fast panel. The edges go A, B, A, B, then through all 64
+    // combinations twice (more than the cache keeps), with the characters
+    // and a colour changed in between; after each step the kept placement
+    // is the one made anew.
+    text_screen s;
+    s.dac[3 * 5] = s.dac[3 * 5 + 1] = s.dac[3 * 5 + 2] = 30;
+    for (int i = 0; i < 6; ++i) s.write(15, 1 + 6 * i, "AB");
+    auto edges = [](text_screen& t, unsigned mask) {
+        for (int i = 0; i < 6; ++i)
+            for (int y = 112; y < 120; ++y)
+                for (int x = (1 + 6 * i) * 8 - 4; x < (3 + 6 * i) * 8 + 4; ++x)
+                    t.memory[y * 320 + x] = (mask >> i & 1) ? 5 : 0;
+    };
+    std::vector<std::function<void(text_screen&)>> steps;
+    for (unsigned mask : {0u, 63u, 0u, 63u, 21u, 42u, 21u, 42u})
+        steps.push_back([=](text_screen& t) { edges(t, mask); });
+    steps.push_back([](text_screen& t) { t.write(15, 13, "AC"); });
+    for (int pass = 0; pass < 2; ++pass) {
+        for (unsigned mask = 0; mask < 64; ++mask) steps.push_back([=](text_screen& t) { edges(t, mask); });
+        steps.push_back([](text_screen& t) { t.dac[3 * 64 + 2] = 20; });
+    }
+    text_caption_cache cache(64, 24);
+    text_screen t = s;
+    int placed_in_other_row = 0;
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step](t);
+        text_captions fresh = place_text_captions(t.view(), 64, 24);
+        placed_in_other_row += !shown(fresh, 15).empty();
+        EXPECT_EQ(cache.fingerprint(t.view()), text_captions_fingerprint(fresh)) << "step " << step;
+        EXPECT_TRUE(same_placement(cache.place(t.view()), fresh)) << "step " << step;
+    }
+    EXPECT_GT(placed_in_other_row, 100) << "the edges move the runs";
 }
 
 TEST(TextCaptions, ACaptionThatMovesRowIsDrawnInItsNewRow)

@@ -10,7 +10,7 @@
 
 #include "platform/virtual_pc/frontends/terminal/encoders/block_symbols.h"
 #include "platform/virtual_pc/frontends/terminal/encoders/picture_encoder.h"
-#include "platform/virtual_pc/frontends/terminal/encoders/text_captions.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/text_caption_cache.h"
 
 namespace virtual_pc {
 

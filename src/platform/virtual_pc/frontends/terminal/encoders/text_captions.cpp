@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
-#include <string_view>
 
 #include "native/cp437.h"
-#include "platform/virtual_pc/machine/screen_fingerprint.h"
 #include "platform/virtual_pc/machine/shown_text.h"
 
 namespace virtual_pc {
@@ -53,12 +50,11 @@ bool only_paper_around(const screen_view& screen, std::uint8_t paper, text_run r
 
 }  // namespace
 
-text_captions place_text_captions(const screen_view& screen, int columns, int rows, std::vector<screen_area>* read)
+std::vector<caption_run> find_caption_runs(const screen_view& screen, int columns, int rows,
+                                           std::vector<screen_area>* read)
 {
-    text_captions out;
-    out.paper.fill(-1);
-    if (!screen.text || columns <= 0 || rows <= 0) return out;
-    std::vector<picture_run> taken;  // the runs placed so far
+    std::vector<caption_run> runs;
+    if (!screen.text || columns <= 0 || rows <= 0) return runs;
     for (int text_row = 0; text_row < text_rows; ++text_row) {
         const std::uint16_t* drawn = screen.text->data() + text_row * text_columns;
         if (std::all_of(drawn, drawn + text_columns, [](std::uint16_t c) { return c == no_character; })) continue;
@@ -68,9 +64,8 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
             shown_character s;
             if (shown_character_at(screen, text_row, c, s)) shown[static_cast<std::size_t>(c)] = s;
         }
-        // The picture row holding the text's middle, or else the other one
-        // it overlaps when only that one has nothing but paper around the
-        // run (a caption just below a panel then leaves the panel's edge).
+        // The picture row holding the text's middle, and the other one it
+        // overlaps.
         int top = text_row * text_cell;
         int middle_row = std::min(rows - 1, (top + text_cell / 2) * rows / screen_height);
         int other_row = (middle_row * screen_height) / rows > top ? middle_row - 1 : middle_row + 1;
@@ -97,27 +92,52 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
             int n = end - first;
             double centre = (first * text_cell + n * text_cell / 2.0) * columns / screen_width;
             int start = std::clamp(static_cast<int>(std::floor(centre - n / 2.0 + 0.5)), 0, std::max(0, columns - n));
-            int row = middle_row;
-            if (other_row != middle_row &&
-                !only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, middle_row}, columns,
-                                   rows, read) &&
-                only_paper_around(screen, at(first)->paper, {first, end, text_row}, {start, n, other_row}, columns,
-                                  rows, read))
-                row = other_row;
-            bool fits = n <= columns && std::none_of(taken.begin(), taken.end(), [&](const picture_run& t) {
-                            return t.row == row && t.start < start + n && start < t.start + t.length;
-                        });
-            if (fits) {
-                taken.push_back({start, n, row});
-                for (int k = 0; k < n; ++k) {
-                    const shown_character& s = *at(first + k);
-                    out.paper[static_cast<std::size_t>(text_row * text_columns + first + k)] = s.paper;
-                    char32_t character = is_blank(s.character) ? U' ' : cp437_to_unicode(s.character);
-                    out.characters.push_back(
-                        {row, start + k, {character, rgb_of(screen, s.ink), rgb_of(screen, s.paper)}});
-                }
-            }
+            caption_run& run = runs.emplace_back(caption_run{text_row, first, end, start, middle_row, other_row, {}});
+            for (int k = first; k < end; ++k) run.cells.push_back(*at(k));
             first = end;
+        }
+    }
+    return runs;
+}
+
+std::vector<bool> caption_rows(const screen_view& screen, const std::vector<caption_run>& runs, int columns, int rows,
+                               std::vector<screen_area>* read)
+{
+    // The middle row, or else the other one when only that one has nothing
+    // but paper around the run (a caption just below a panel then leaves
+    // the panel's edge).
+    std::vector<bool> other(runs.size(), false);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const caption_run& r = runs[i];
+        if (r.other_row == r.middle_row) continue;
+        const int n = r.end - r.first;
+        const text_run cells{r.first, r.end, r.text_row};
+        const std::uint8_t paper = r.cells.front().paper;
+        other[i] = !only_paper_around(screen, paper, cells, {r.start, n, r.middle_row}, columns, rows, read) &&
+                   only_paper_around(screen, paper, cells, {r.start, n, r.other_row}, columns, rows, read);
+    }
+    return other;
+}
+
+text_captions place_caption_runs(const screen_view& screen, const std::vector<caption_run>& runs,
+                                 const std::vector<bool>& other_row, int columns)
+{
+    text_captions out;
+    out.paper.fill(-1);
+    std::vector<picture_run> taken;  // the runs placed so far
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const caption_run& r = runs[i];
+        const int n = r.end - r.first, row = other_row[i] ? r.other_row : r.middle_row;
+        bool fits = n <= columns && std::none_of(taken.begin(), taken.end(), [&](const picture_run& t) {
+                        return t.row == row && t.start < r.start + n && r.start < t.start + t.length;
+                    });
+        if (!fits) continue;
+        taken.push_back({r.start, n, row});
+        for (int k = 0; k < n; ++k) {
+            const shown_character& s = r.cells[static_cast<std::size_t>(k)];
+            out.paper[static_cast<std::size_t>(r.text_row * text_columns + r.first + k)] = s.paper;
+            char32_t character = is_blank(s.character) ? U' ' : cp437_to_unicode(s.character);
+            out.characters.push_back({row, r.start + k, {character, rgb_of(screen, s.ink), rgb_of(screen, s.paper)}});
         }
     }
     std::sort(out.characters.begin(), out.characters.end(), [](const placed_character& a, const placed_character& b) {
@@ -126,33 +146,10 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
     return out;
 }
 
-std::uint64_t text_caption_cache::digest(const screen_view& screen) const
+text_captions place_text_captions(const screen_view& screen, int columns, int rows, std::vector<screen_area>* read)
 {
-    if (!screen.text) return 0;
-    std::uint64_t h = std::hash<std::string_view>{}(std::string_view(
-        reinterpret_cast<const char*>(screen.text->data()), screen.text->size() * sizeof(screen.text->front())));
-    // The DAC with the first area, or alone where the placement read none.
-    if (read_.empty()) h ^= area_fingerprint(screen, 0, 0, 0, 0);
-    for (const screen_area& a : read_)
-        h = (h * 0x9E3779B97F4A7C15ull) ^ area_fingerprint(screen, a.x0, a.y0, a.x1, a.y1);
-    return h | 1;  // never 0, the digest of no text
-}
-
-const text_captions& text_caption_cache::place(const screen_view& screen)
-{
-    if (valid_ && digest(screen) == digest_) return captions_;
-    read_.clear();
-    captions_ = place_text_captions(screen, columns_, rows_, &read_);
-    digest_ = digest(screen);
-    fingerprint_ = text_captions_fingerprint(captions_);
-    valid_ = true;
-    return captions_;
-}
-
-std::uint64_t text_caption_cache::fingerprint(const screen_view& screen)
-{
-    place(screen);
-    return fingerprint_;
+    std::vector<caption_run> runs = find_caption_runs(screen, columns, rows, read);
+    return place_caption_runs(screen, runs, caption_rows(screen, runs, columns, rows, read), columns);
 }
 
 std::uint64_t text_captions_fingerprint(const text_captions& captions)

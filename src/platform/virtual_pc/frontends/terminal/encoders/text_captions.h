@@ -12,6 +12,7 @@
 
 #include "platform/virtual_pc/frontends/terminal/encoders/block_symbols.h"
 #include "platform/virtual_pc/machine/display.h"
+#include "platform/virtual_pc/machine/shown_text.h"
 
 namespace virtual_pc {
 
@@ -39,26 +40,26 @@ struct screen_area {
 text_captions place_text_captions(const screen_view& screen, int columns, int rows,
                                   std::vector<screen_area>* read = nullptr);
 
-// place_text_captions made again only when what it read changed: the
-// teletype's characters, the DAC, or a pixel of the areas it looked at
-// (the placement reads nothing else, so it is then the same). Most steps
-// of an animation leave every caption as it was, and this is asked at
-// every step.
-class text_caption_cache {
-public:
-    text_caption_cache(int columns, int rows) : columns_(columns), rows_(rows) {}
-    const text_captions& place(const screen_view& screen);
-    // text_captions_fingerprint of place().
-    std::uint64_t fingerprint(const screen_view& screen);
-
-private:
-    std::uint64_t digest(const screen_view& screen) const;
-    int columns_, rows_;
-    bool valid_ = false;
-    std::uint64_t digest_ = 0, fingerprint_ = 0;
-    std::vector<screen_area> read_;
-    text_captions captions_;
+// place_text_captions in its three steps, for what keeps placements
+// (text_caption_cache.h):
+// - the runs of the teletype's text and where each would go, from the
+//   characters, the DAC and the pixels of the text rows with characters
+//   (`read` gets those areas);
+// - for each run, whether it takes the other picture row it overlaps,
+//   from the pixels around it there and in its own row;
+// - the placement, from the runs and those rows alone.
+struct caption_run {
+    int text_row, first, end;   // teletype cells [first, end) of a text row
+    int start;                  // its first picture column
+    int middle_row, other_row;  // picture rows; equal when it has no other
+    std::vector<shown_character> cells;
 };
+std::vector<caption_run> find_caption_runs(const screen_view& screen, int columns, int rows,
+                                           std::vector<screen_area>* read = nullptr);
+std::vector<bool> caption_rows(const screen_view& screen, const std::vector<caption_run>& runs, int columns, int rows,
+                               std::vector<screen_area>* read = nullptr);
+text_captions place_caption_runs(const screen_view& screen, const std::vector<caption_run>& runs,
+                                 const std::vector<bool>& other_row, int columns);
 
 // A fingerprint of what place_text_captions gives: equal placements give
 // equal values.
