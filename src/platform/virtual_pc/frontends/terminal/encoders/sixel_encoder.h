@@ -4,6 +4,8 @@
 // half goes out as bands of cell rows, each an image of its own, so that a
 // step that changes only the panel leaves the captions' bands.
 #pragma once
+#include <vector>
+
 #include "platform/virtual_pc/frontends/terminal/encoders/picture_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_choice.h"
 
@@ -14,13 +16,15 @@ inline constexpr int sixel_bands = 8;
 
 class sixel_encoder final : public picture_encoder {
 public:
-    sixel_encoder(const terminal_layout& layout, const terminal_choice& choice) : layout_(layout), choice_(choice) {}
+    sixel_encoder(const terminal_layout& layout, const terminal_choice& choice);
     rendered_part encode(int part, const screen_view& screen, const rgba_screen& pixels) override;
 
 private:
     terminal_layout layout_;
     terminal_choice choice_;
-    std::string image_;  // one band, before it is wrapped for tmux
+    int band_rows_;                 // cell rows of a band
+    std::vector<int> screen_rows_;  // the screen row of each image row
+    std::string image_;             // one band, before it is wrapped for tmux
     std::size_t last_size_ = 0;
 };
 
