@@ -12,9 +12,10 @@
 // - block_half_changes: the cells that differ between one step's fast half
 //   and the next's (what every step costs once its halves are cached);
 // and the sixel output's, at the same sizes:
-// - sixel_half_render: one half drawn, with the bytes of the bands a
-//   step of the fast panel sends (`step_bytes`: those that differ from the
-//   previous step's).
+// - sixel_half_render: one half drawn;
+// - sixel_half_changes: the rectangles of cells that differ between one
+//   step's fast half and the next's, drawn (what a step sends; worked out
+//   once for each step of the cycle and then kept).
 // The screens are the demo's, as the program presents them on the virtual
 // PC over one cycle.
 #include <benchmark/benchmark.h>
@@ -99,7 +100,7 @@ void time_half_render(benchmark::State& state, virtual_pc::picture_encoder& enco
     std::size_t i = 0, bytes = 0;
     for (auto _ : state) {
         rendered_part p = encoder.encode(0, view_of(screens[i++ % screens.size()]), unused);
-        bytes += p.size();
+        bytes += p.bytes.size();
         benchmark::DoNotOptimize(p);
     }
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
@@ -112,6 +113,32 @@ std::vector<rendered_part> fast_halves(virtual_pc::picture_encoder& encoder)
     std::vector<rendered_part> halves;
     for (const auto& s : demo_screens()) halves.push_back(encoder.encode(0, view_of(s), unused));
     return halves;
+}
+
+// Times working out the changes from each fast half of the cycle to the
+// next (what a step sends once its halves are kept), and reports their
+// bytes.
+void time_half_changes(benchmark::State& state, virtual_pc::picture_encoder& encoder)
+{
+    std::vector<rendered_part> halves = fast_halves(encoder);
+    std::size_t i = 0, bytes = 0;
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        encoder.append_changes(0, halves[i % halves.size()], halves[(i + 1) % halves.size()], out);
+        ++i;
+        bytes += out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+virtual_pc::terminal_choice sixel_choice()
+{
+    virtual_pc::terminal_choice choice;
+    choice.pixels = virtual_pc::terminal_pixels::sixels;
+    choice.sixel_registers = 256;
+    return choice;
 }
 
 void half_fingerprint(benchmark::State& state)
@@ -156,39 +183,22 @@ BENCHMARK(block_half_render)->Args({80, 24})->Args({160, 50})->Args({240, 67});
 void block_half_changes(benchmark::State& state)
 {
     block_encoder encoder(blocks_layout(state), virtual_pc::terminal_colours::truecolor);
-    std::vector<rendered_part> halves = fast_halves(encoder);
-    std::size_t i = 0, bytes = 0;
-    std::string out;
-    for (auto _ : state) {
-        out.clear();
-        encoder.append_changes(0, halves[i % halves.size()], halves[(i + 1) % halves.size()], out);
-        ++i;
-        bytes += out.size();
-        benchmark::DoNotOptimize(out);
-    }
-    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+    time_half_changes(state, encoder);
 }
 BENCHMARK(block_half_changes)->Args({80, 24})->Args({160, 50})->Args({240, 67});
 
 void sixel_half_render(benchmark::State& state)
 {
-    virtual_pc::terminal_choice choice;
-    choice.pixels = virtual_pc::terminal_pixels::sixels;
-    choice.sixel_registers = 256;
-    virtual_pc::sixel_encoder encoder(layout_of(state, virtual_pc::terminal_pixels::sixels), choice);
+    virtual_pc::sixel_encoder encoder(layout_of(state, virtual_pc::terminal_pixels::sixels), sixel_choice());
     time_half_render(state, encoder);
-    // What a step sends: the pieces that differ from the step before's.
-    std::vector<rendered_part> halves = fast_halves(encoder);
-    std::size_t step_bytes = 0;
-    for (std::size_t k = 0; k < halves.size(); ++k) {
-        const rendered_part& before = halves[k];
-        const rendered_part& next = halves[(k + 1) % halves.size()];
-        for (std::size_t piece = 0; piece < next.piece_ends.size(); ++piece)
-            if (piece >= before.piece_hashes.size() || before.piece_hashes[piece] != next.piece_hashes[piece])
-                step_bytes += next.piece(piece).size();
-    }
-    state.counters["step_bytes"] = static_cast<double>(step_bytes) / static_cast<double>(halves.size());
 }
 BENCHMARK(sixel_half_render)->Args({80, 24})->Args({160, 50})->Args({240, 67});
+
+void sixel_half_changes(benchmark::State& state)
+{
+    virtual_pc::sixel_encoder encoder(layout_of(state, virtual_pc::terminal_pixels::sixels), sixel_choice());
+    time_half_changes(state, encoder);
+}
+BENCHMARK(sixel_half_changes)->Args({80, 24})->Args({160, 50})->Args({240, 67});
 
 }  // namespace

@@ -8,83 +8,30 @@
 #include <vector>
 
 #include "platform/virtual_pc/frontends/terminal/encoders/sixel_image.h"
+#include "platform/virtual_pc/frontends/terminal/encoders/sixel_rows.h"
+#include "sixel_reader.h"
 
 namespace virtual_pc {
 namespace {
 
-// A small sixel reader: the image's pixels as register numbers (-1 where
-// nothing was drawn) and the registers' colours, as a terminal keeps them.
-struct decoded {
-    int width = 0, height = 0;
-    std::vector<int> pixels;
-    std::map<int, std::array<int, 3>> registers;
-};
-
-decoded decode(const std::string& s)
-{
-    decoded d;
-    EXPECT_EQ(s.substr(0, 3), "\x1bP0") << "a DCS";
-    EXPECT_EQ(s.substr(s.size() - 2), "\x1b\\") << "ended by ST";
-    std::size_t i = s.find('q') + 1;
-    auto number = [&] {
-        int n = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') n = n * 10 + (s[i++] - '0');
-        return n;
-    };
-    EXPECT_EQ(s[i], '"');
-    ++i;
-    number(), ++i, number(), ++i;  // aspect 1:1
-    d.width = number(), ++i;
-    d.height = number();
-    d.pixels.assign(static_cast<std::size_t>(d.width * d.height), -1);
-    int x = 0, band = 0, colour = 0;
-    while (i < s.size() - 2) {
-        char c = s[i];
-        if (c == '#') {
-            ++i;
-            colour = number();
-            if (s[i] == ';') {
-                ++i, number(), ++i;  // 2: RGB
-                int r = number();
-                ++i;
-                int g = number();
-                ++i;
-                d.registers[colour] = {r, g, number()};
-            }
-        } else if (c == '$') {
-            x = 0, ++i;
-        } else if (c == '-') {
-            x = 0, ++band, ++i;
-        } else {
-            int count = 1;
-            if (c == '!') {
-                ++i;
-                count = number();
-                c = s[i];
-            }
-            ++i;
-            int bits = c - '?';
-            EXPECT_TRUE(bits >= 0 && bits < 64) << "a sixel character";
-            for (int k = 0; k < count; ++k, ++x)
-                for (int b = 0; b < 6; ++b)
-                    if (bits >> b & 1) {
-                        int y = band * 6 + b;
-                        EXPECT_LT(x, d.width);
-                        if (x < d.width && y < d.height) d.pixels[static_cast<std::size_t>(y * d.width + x)] = colour;
-                    }
-        }
-    }
-    return d;
-}
-
-// A part of a picture of the whole screen, as append_sixel_image takes it.
+// A part of a picture of the whole screen, as append_sixel_image takes it;
+// its rows the nearest screen rows unless given.
 struct picture_part {
     int picture_width, picture_height;
     pixel_rect part;
+    std::vector<int> rows = nearest_screen_rows(picture_height);
 };
 
+std::string image_of(const screen_view& screen, const picture_part& c)
+{
+    std::string out;
+    append_sixel_image(out, screen, c.picture_width, c.rows, c.part);
+    return out;
+}
+
 // How many pixels of the decoded image are not the register of the screen
-// pixel nearest them; `used` gets those registers.
+// pixel they show (the nearest column, the row the picture gives); `used`
+// gets those registers.
 int pixels_off(const decoded& d, const std::array<std::uint8_t, video_memory_bytes>& memory, const picture_part& c,
                std::set<int>* used = nullptr)
 {
@@ -96,7 +43,7 @@ int pixels_off(const decoded& d, const std::array<std::uint8_t, video_memory_byt
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             int sx = std::min((c.part.left + x) * screen_width / c.picture_width, screen_width - 1);
-            int sy = std::min((c.part.top + y) * screen_height / c.picture_height, screen_height - 1);
+            int sy = c.rows[static_cast<std::size_t>(c.part.top + y)];
             wrong += d.pixels[static_cast<std::size_t>(y * width + x)] != memory[sy * screen_width + sx];
             if (used) used->insert(memory[sy * screen_width + sx]);
         }
@@ -119,9 +66,7 @@ TEST(SixelImage, EveryImagePixelIsTheNearestScreenPixelInItsOwnRegister)
         {200, 125, {10, 3, 190, 121}},    // made smaller
     };
     for (const auto& c : cases) {
-        std::string out;
-        append_sixel_image(out, screen, c.picture_width, c.picture_height, c.part);
-        decoded d = decode(out);
+        decoded d = decode(image_of(screen, c));
         std::set<int> used;
         EXPECT_EQ(pixels_off(d, memory, c, &used), 0) << c.picture_width << "x" << c.picture_height;
         for (auto [index, rgb] : d.registers) {
@@ -137,9 +82,8 @@ TEST(SixelImage, AnEnlargedPictureCostsLittleMoreThanTheScreen)
     dac_registers dac{};
     for (int i = 0; i < video_memory_bytes; ++i) memory[i] = static_cast<std::uint8_t>((i % 320) / 5 + (i / 320) / 4);
     screen_view screen{memory, dac, 0};
-    std::string small, large;
-    append_sixel_image(small, screen, 320, 200, {0, 0, 320, 200});
-    append_sixel_image(large, screen, 1600, 1200, {0, 0, 1600, 1200});
+    std::string small = image_of(screen, {320, 200, {0, 0, 320, 200}});
+    std::string large = image_of(screen, {1600, 1200, {0, 0, 1600, 1200}});
     EXPECT_LT(large.size(), small.size() * 8) << "six times the rows, columns by repeat counts";
 }
 
@@ -154,7 +98,8 @@ TEST(SixelImage, RandomScreensComeOutExactlyAtAnySize)
     for (auto& level : dac) level = static_cast<std::uint8_t>(random() % 64);
     screen_view screen{memory, dac, 0};
     const picture_part sizes[] = {{1760, 1320, {0, 0, 880, 1320}}, {1300, 980, {650, 20, 1300, 160}}, {600, 460, {0, 0, 300, 460}},
-                 {331, 203, {1, 1, 330, 202}}, {160, 100, {0, 0, 160, 100}}};
+                 {331, 203, {1, 1, 330, 202}}, {160, 100, {0, 0, 160, 100}},
+                 {1760, 1320, {880, 180, 1760, 360}, banded_screen_rows(1320, std::vector<int>{0, 180, 360})}};
     for (int colours : {2, 5, 60, 256})
         for (int blob : {1, 3, 16}) {
             for (int y = 0; y < screen_height; ++y)
@@ -163,9 +108,7 @@ TEST(SixelImage, RandomScreensComeOutExactlyAtAnySize)
                     memory[y * screen_width + x] = static_cast<std::uint8_t>((cell >> 13) % static_cast<std::uint32_t>(colours));
                 }
             for (const auto& c : sizes) {
-                std::string out;
-                append_sixel_image(out, screen, c.picture_width, c.picture_height, c.part);
-                EXPECT_EQ(pixels_off(decode(out), memory, c), 0) << colours << " colours in blobs of " << blob << ", " << c.picture_width << "x"
+                EXPECT_EQ(pixels_off(decode(image_of(screen, c)), memory, c), 0) << colours << " colours in blobs of " << blob << ", " << c.picture_width << "x"
                                     << c.picture_height;
             }
         }
@@ -183,9 +126,9 @@ TEST(SixelImage, AColourPaintsOverThePixelsOfColoursDrawnAfterIt)
         for (int x = 0; x < screen_width; ++x) memory[y * screen_width + x] = static_cast<std::uint8_t>(x % 3 == 0 ? 7 : 3);
     memory[100 * screen_width + 50] = 9;
     screen_view screen{memory, dac, 0};
-    std::string out;
-    append_sixel_image(out, screen, screen_width, screen_height, {0, 0, screen_width, screen_height});
-    EXPECT_EQ(pixels_off(decode(out), memory, {screen_width, screen_height, {0, 0, screen_width, screen_height}}), 0);
+    const picture_part whole{screen_width, screen_height, {0, 0, screen_width, screen_height}};
+    std::string out = image_of(screen, whole);
+    EXPECT_EQ(pixels_off(decode(out), memory, whole), 0);
     const int bands = (screen_height + 5) / 6;
     // Colour 7 a character for each column of the band (a run of one, a
     // gap of two), colour 3 one run: given only its own pixels, colour 3

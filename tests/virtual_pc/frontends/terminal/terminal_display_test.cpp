@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <future>
 #include <regex>
 #include <set>
 #include <vector>
@@ -300,6 +301,74 @@ TEST(TerminalDisplay, AResizeRedrawsTheLastScreenAtTheNewSize)
     EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << "the old picture is cleared away";
     EXPECT_NE(out.find("\x1b[50;"), std::string::npos) << "the picture now reaches row 50";
     EXPECT_EQ(display.renders(), 4u) << "both halves again, at the new size";
+}
+
+TEST(TerminalDisplay, AFullTerminalNeverHoldsPresentAndEveryFrameArrivesWholeInOrder)
+{
+    // Kept screens go out from present() itself, as much as the terminal
+    // takes at once, and the writer thread finishes the rest. A terminal
+    // that reads nothing for a while must hold neither present() nor the
+    // order of the frames.
+    int master = -1, slave = -1;
+    ASSERT_TRUE(plovent_test::open_pseudo_terminal(master, slave, 240, 67));
+    std::mutex mutex;
+    std::string received;
+    std::atomic<bool> reading{true}, done{false};
+    std::thread reader([&] {
+        while (!done) {
+            pollfd p{master, POLLIN, 0};
+            if (!reading || ::poll(&p, 1, 5) <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            char buffer[4096];
+            ssize_t n = ::read(master, buffer, sizeof buffer);
+            std::lock_guard lock(mutex);
+            if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+        }
+    });
+    {
+        terminal_display display(slave, {terminal_pixels::symbols, terminal_colours::truecolor}, nullptr);
+        display.enter_graphics();
+        const test_screen screens[] = {test_screen(0), test_screen(1), test_screen(2)};
+        for (int round = 0; round < 2; ++round)  // every half and every change kept
+            for (const auto& screen : screens) {
+                display.present(screen.view());
+                display.wait_until_shown();
+            }
+
+        reading = false;
+        auto presents = std::async(std::launch::async, [&] {
+            for (int step = 0; step < 9; ++step) display.present(screens[step % 3].view());
+        });
+        bool returned = presents.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+        reading = true;
+        presents.wait();
+        EXPECT_TRUE(returned) << "present() waited for a terminal that reads nothing";
+        display.wait_until_shown();
+        display.leave_graphics();
+        display.shut_down();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    done = true;
+    reader.join();
+    ::close(master);
+    ::close(slave);
+
+    // Each frame whole, none begun inside another: split at the frames'
+    // starts, each piece holds exactly one end, at its own end.
+    const std::string begin = "\x1b[?2026h", end = "\x1b[?2026l";
+    std::size_t frames = 0;
+    for (std::size_t at = received.find(begin); at != std::string::npos; ++frames) {
+        std::size_t next = received.find(begin, at + 1);
+        std::string frame = received.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        EXPECT_EQ(count(frame, end), 1u) << "frame " << frames;
+        EXPECT_NE(frame.find(end), std::string::npos);
+        if (frame.find(end) != std::string::npos && next != std::string::npos)
+            EXPECT_EQ(frame.find(end) + end.size(), frame.size()) << "frame " << frames << " ends where the next begins";
+        at = next;
+    }
+    EXPECT_GE(frames, 7u) << "the first six, and at least the newest of the nine";
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ struct golden_case {
 // Every output: sixels of our own, sixels for a terminal with few registers,
 // kitty and iTerm2 images (also through tmux), blocks in each colour depth.
 const golden_case golden_cases[] = {
-    {"sixels", {terminal_pixels::sixels, terminal_colours::truecolor}, 100, 40, 1000, 800, 0x1c5fa09bd1a643d3ull},
+    {"sixels", {terminal_pixels::sixels, terminal_colours::truecolor}, 100, 40, 1000, 800, 0x561d14d03ec44b03ull},
     {"sixels_16_registers", {terminal_pixels::sixels, terminal_colours::truecolor, 16}, 100, 40, 1000, 800, 0xbc25b89e18b8142aull},
-    {"sixels_through_tmux", {terminal_pixels::sixels, terminal_colours::truecolor, 256, false, true, 3, 2}, 100, 40, 1000, 800, 0x690b749302463c77ull},
+    {"sixels_through_tmux", {terminal_pixels::sixels, terminal_colours::truecolor, 256, false, true, 3, 2}, 100, 40, 1000, 800, 0x0e39a9663d81bdabull},
     {"kitty", {terminal_pixels::kitty, terminal_colours::truecolor}, 120, 40, 1200, 800, 0xdfb2ae1552f79999ull},
     {"kitty_through_tmux", {terminal_pixels::kitty, terminal_colours::truecolor, 256, false, true, 1, 1}, 120, 40, 1200, 800, 0xa83c64c666f706a2ull},
     {"iterm", {terminal_pixels::iterm, terminal_colours::truecolor}, 120, 40, 1200, 800, 0x96337a0a60c1b16eull},

@@ -51,10 +51,13 @@ struct rendered_part {
     std::vector<std::size_t> piece_ends;      // end offset of each piece in bytes
     std::vector<std::uint64_t> piece_hashes;  // and its hash, to tell at once whether it is on the screen
     std::vector<drawn_cell> cells;            // a text-cell output's cells, row by row, to send only what changed
+    // A pixel output's record of what it drew, to send only what changed:
+    // the half's screen pixels, row by row, then the DAC.
+    std::vector<std::uint8_t> screen_pixels;
     // Passed through tmux: the cursor move in the outer terminal that puts
     // a kitty image (which the display wraps itself) in its place.
     std::string outer_move;
-    std::size_t size() const { return bytes.size(); }
+    std::size_t size() const { return bytes.size() + screen_pixels.size(); }
     std::string_view piece(std::size_t i) const
     {
         std::size_t start = i == 0 ? 0 : piece_ends[i - 1];

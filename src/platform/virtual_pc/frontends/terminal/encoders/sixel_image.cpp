@@ -213,11 +213,13 @@ void append_bands(std::string& out, std::bitset<256>& used, const screen_view& s
 
 }  // namespace
 
-void append_sixel_image(std::string& out, const screen_view& screen, int picture_width, int picture_height,
-                        pixel_rect part)
+void append_sixel_image(std::string& out, const screen_view& screen, int picture_width,
+                        std::span<const int> screen_rows, pixel_rect part)
 {
     int width = part.right - part.left, height = part.bottom - part.top;
-    if (width <= 0 || height <= 0 || picture_width <= 0 || picture_height <= 0) return;
+    if (width <= 0 || height <= 0 || picture_width <= 0 || part.top < 0 ||
+        static_cast<std::size_t>(part.bottom) > screen_rows.size())
+        return;
 
     // The image's columns as runs over screen columns: (screen column, count).
     std::vector<std::pair<int, int>> spans;
@@ -230,9 +232,7 @@ void append_sixel_image(std::string& out, const screen_view& screen, int picture
     // Each sixel row's six image rows as screen rows.
     int bands = (height + 5) / 6;
     std::vector<int> screen_row(static_cast<std::size_t>(bands) * 6, -1);
-    for (int y = 0; y < height; ++y)
-        screen_row[static_cast<std::size_t>(y)] =
-            std::min((part.top + y) * screen_height / picture_height, screen_height - 1);
+    std::copy(screen_rows.begin() + part.top, screen_rows.begin() + part.bottom, screen_row.begin());
 
     // The bands are made first, into their own buffer, and tell which
     // colours the image uses: only those are defined, ahead of them.
