@@ -30,11 +30,10 @@ struct picture_run {
 // Whether the screen pixels under the picture cells of `placed`, outside
 // the run's own text cells, are all of the paper's colour.
 bool only_paper_around(const screen_view& screen, std::uint8_t paper, text_run run, picture_run placed, int columns,
-                       int rows, std::vector<screen_area>* read)
+                       int rows)
 {
     int x0 = placed.start * screen_width / columns, x1 = (placed.start + placed.length) * screen_width / columns;
     int y0 = placed.row * screen_height / rows, y1 = (placed.row + 1) * screen_height / rows;
-    if (read) read->push_back({x0, y0, x1, y1});
     const std::uint8_t* p = screen.dac.data() + 3 * paper;
     for (int y = y0; y < y1; ++y) {
         bool in_run_rows = y >= run.row * text_cell && y < (run.row + 1) * text_cell;
@@ -100,8 +99,7 @@ std::vector<caption_run> find_caption_runs(const screen_view& screen, int column
     return runs;
 }
 
-std::vector<bool> caption_rows(const screen_view& screen, const std::vector<caption_run>& runs, int columns, int rows,
-                               std::vector<screen_area>* read)
+std::vector<bool> caption_rows(const screen_view& screen, const std::vector<caption_run>& runs, int columns, int rows)
 {
     // The middle row, or else the other one when only that one has nothing
     // but paper around the run (a caption just below a panel then leaves
@@ -113,8 +111,8 @@ std::vector<bool> caption_rows(const screen_view& screen, const std::vector<capt
         const int n = r.end - r.first;
         const text_run cells{r.first, r.end, r.text_row};
         const std::uint8_t paper = r.cells.front().paper;
-        other[i] = !only_paper_around(screen, paper, cells, {r.start, n, r.middle_row}, columns, rows, read) &&
-                   only_paper_around(screen, paper, cells, {r.start, n, r.other_row}, columns, rows, read);
+        other[i] = !only_paper_around(screen, paper, cells, {r.start, n, r.middle_row}, columns, rows) &&
+                   only_paper_around(screen, paper, cells, {r.start, n, r.other_row}, columns, rows);
     }
     return other;
 }
@@ -146,10 +144,10 @@ text_captions place_caption_runs(const screen_view& screen, const std::vector<ca
     return out;
 }
 
-text_captions place_text_captions(const screen_view& screen, int columns, int rows, std::vector<screen_area>* read)
+text_captions place_text_captions(const screen_view& screen, int columns, int rows)
 {
-    std::vector<caption_run> runs = find_caption_runs(screen, columns, rows, read);
-    return place_caption_runs(screen, runs, caption_rows(screen, runs, columns, rows, read), columns);
+    std::vector<caption_run> runs = find_caption_runs(screen, columns, rows);
+    return place_caption_runs(screen, runs, caption_rows(screen, runs, columns, rows), columns);
 }
 
 std::uint64_t text_captions_fingerprint(const text_captions& captions)

@@ -35,10 +35,8 @@ struct screen_area {
 };
 
 // The captions of a picture of columns x rows cells showing the whole
-// screen. `read`, when given, gets the areas of the screen whose pixels
-// the placement looked at.
-text_captions place_text_captions(const screen_view& screen, int columns, int rows,
-                                  std::vector<screen_area>* read = nullptr);
+// screen.
+text_captions place_text_captions(const screen_view& screen, int columns, int rows);
 
 // place_text_captions in its three steps, for what keeps placements
 // (text_caption_cache.h):
@@ -47,7 +45,7 @@ text_captions place_text_captions(const screen_view& screen, int columns, int ro
 //   (`read` gets those areas);
 // - for each run, whether it takes the other picture row it overlaps,
 //   from the pixels around it there and in its own row;
-// - the placement, from the runs and those rows alone.
+// - the placement, from the runs, those rows and the DAC alone.
 struct caption_run {
     int text_row, first, end;   // teletype cells [first, end) of a text row
     int start;                  // its first picture column
@@ -56,8 +54,7 @@ struct caption_run {
 };
 std::vector<caption_run> find_caption_runs(const screen_view& screen, int columns, int rows,
                                            std::vector<screen_area>* read = nullptr);
-std::vector<bool> caption_rows(const screen_view& screen, const std::vector<caption_run>& runs, int columns, int rows,
-                               std::vector<screen_area>* read = nullptr);
+std::vector<bool> caption_rows(const screen_view& screen, const std::vector<caption_run>& runs, int columns, int rows);
 text_captions place_caption_runs(const screen_view& screen, const std::vector<caption_run>& runs,
                                  const std::vector<bool>& other_row, int columns);
 
