@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/ioctl.h>
+
 #include "platform/virtual_pc/frontends/terminal/encoders/sixel_encoder.h"
+#include "platform/virtual_pc/frontends/terminal/terminal_display.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_renderer.h"
+#include "pseudo_terminal.h"
 #include "sixel_reader.h"
 
 namespace virtual_pc {
@@ -116,6 +120,51 @@ TEST(SixelChanges, NothingChangedSendsNothingAndAnotherColourSendsTheWhole)
     EXPECT_EQ(changes, "");
     EXPECT_FALSE(encoder.append_changes(0, shown, encoder.encode(0, recoloured.view(), {}), changes));
     EXPECT_FALSE(encoder.append_changes(0, shown, rendered_part{}, changes)) << "a half of no record";
+}
+
+TEST(SixelChanges, TheTerminalShowsEveryScreenWholeWhicheverWayItsHalvesWereSent)
+{
+    // Through the display: halves drawn whole, kept as a record and sent
+    // as changes, their changes sent again from the cache, a colour
+    // changed (the whole drawn from a record), a half shown again.
+    const int columns = 100, rows = 40, cell_w = 10, cell_h = 20;
+    plovent_test::pseudo_terminal pty(columns, rows);
+    winsize ws{rows, columns, columns * cell_w, rows * cell_h};
+    ::ioctl(pty.slave, TIOCSWINSZ, &ws);
+    terminal_choice choice{terminal_pixels::sixels, terminal_colours::truecolor};
+    terminal_display display(pty.slave, choice, nullptr);
+    display.enter_graphics();
+    pty.drain(50);
+    terminal_layout layout = layout_for(terminal_pixels::sixels, {columns, rows, columns * cell_w, rows * cell_h});
+    sixel_canvas terminal(columns, rows, cell_w, cell_h);
+
+    auto frame = [](int fast, int slow, int grey) {
+        screen s;
+        for (int i = 0; i < 64; ++i) s.dac[3 * i] = s.dac[3 * i + 1] = s.dac[3 * i + 2] = static_cast<std::uint8_t>(i);
+        s.dac[3 * 7] = static_cast<std::uint8_t>(grey);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 128; ++x) {
+                s.memory[static_cast<std::size_t>(y * 320 + x)] =
+                    static_cast<std::uint8_t>(((x + fast * 3) / 5 + y / 4) & 63);
+                s.memory[static_cast<std::size_t>(y * 320 + 160 + x)] =
+                    static_cast<std::uint8_t>(((x * y) / 64 + slow) & 63);
+            }
+        return s;
+    };
+    const int steps[][3] = {{0, 0, 7}, {1, 0, 7},  {2, 0, 7},  {0, 0, 7}, {1, 0, 7},
+                            {2, 1, 7}, {0, 1, 50}, {1, 1, 50}, {1, 1, 7}};
+    for (auto [fast, slow, grey] : steps) {
+        SCOPED_TRACE(std::to_string(fast) + "," + std::to_string(slow) + "," + std::to_string(grey));
+        screen s = frame(fast, slow, grey);
+        display.present(s.view());
+        display.wait_until_shown();
+        terminal.draw(pty.drain());
+        sixel_encoder fresh(layout, choice);
+        sixel_canvas expected(columns, rows, cell_w, cell_h);
+        for (int part = 0; part < picture_parts; ++part) expected.draw(fresh.encode(part, s.view(), {}).bytes);
+        EXPECT_TRUE(terminal.pixels == expected.pixels);
+    }
+    display.leave_graphics();
 }
 
 }  // namespace

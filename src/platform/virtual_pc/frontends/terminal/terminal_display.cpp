@@ -331,7 +331,9 @@ terminal_display::composed terminal_display::compose(const screen_view& screen, 
     for (int part = 0; part < picture_parts; ++part) {
         keys[part] = columns_fingerprint(screen, part * part_screen_width, (part + 1) * part_screen_width);
         if (text != 0) keys[part] ^= text * 0x9E3779B97F4A7C15ull;
-        if (!may_render && (clear_first_ || (on_screen_[part] != keys[part] && !cache_.find(keys[part]))))
+        if (may_render || on_screen_[part] == keys[part]) continue;
+        const rendered_part* kept = cache_.find(keys[part]);
+        if (clear_first_ || !kept || (kept->bytes.empty() && !kept_changes(part, keys[part])))
             return composed::needs_render;
     }
     frame_.clear();
@@ -341,18 +343,27 @@ terminal_display::composed terminal_display::compose(const screen_view& screen, 
         if (choice_.pixels == terminal_pixels::kitty) forget_kitty_images();  // sizes may have changed
     }
     if (choice_.pixels == terminal_pixels::symbols) frame_ += "\x1b[H";
-    bool converted = false, changed = false;
+    bool changed = false;
+    converted_ = false;
     for (int part = 0; part < picture_parts; ++part) {
         std::uint64_t key = keys[part];
         if (!clear_first_ && on_screen_[part] == key) continue;
         const rendered_part* picture = cache_.find(key);
         if (!picture) {
-            if (!converted && renderer_->needs_rgba()) screen_to_rgba(screen, *pixels_);
-            converted = true;
-            picture = &cache_.put(key, renderer_->render(part, screen, *pixels_));
-            ++renders_;
+            // A half that goes out as its changes from the one on the
+            // screen needs only its record, where the output keeps one:
+            // the whole is drawn only if it is ever needed.
+            rendered_part record;
+            if (!clear_first_ && on_screen_[part] != 0 && cache_.find(on_screen_[part]))
+                record = renderer_->record(part, screen);
+            if (!record.screen_pixels.empty()) {
+                picture = &cache_.put(key, std::move(record));
+                ++renders_;
+            } else {
+                picture = &render(part, key, screen);
+            }
         }
-        append_part(part, key, *picture);
+        append_part(part, key, picture, screen);
         on_screen_[part] = key;
         changed = true;
     }
@@ -362,44 +373,61 @@ terminal_display::composed terminal_display::compose(const screen_view& screen, 
     return composed::frame;
 }
 
-void terminal_display::append_part(int part, std::uint64_t key, const rendered_part& picture)
+const rendered_part& terminal_display::render(int part, std::uint64_t key, const screen_view& screen)
+{
+    if (!converted_ && renderer_->needs_rgba()) screen_to_rgba(screen, *pixels_);
+    converted_ = true;
+    ++renders_;
+    return cache_.put(key, renderer_->render(part, screen, *pixels_));
+}
+
+// The animation goes from one picture to the next in the same order every
+// cycle: the changes between two are kept.
+const part_changes* terminal_display::kept_changes(int part, std::uint64_t key)
+{
+    std::uint64_t from = on_screen_[part];
+    std::uint64_t transition = (from * 0x9E3779B97F4A7C15ull) ^ key ^ static_cast<std::uint64_t>(part);
+    const part_changes* kept = changes_.find(transition);
+    return kept && kept->from == from && kept->to == key && kept->part == part ? kept : nullptr;
+}
+
+void terminal_display::append_part(int part, std::uint64_t key, const rendered_part* picture, const screen_view& screen)
 {
     if (choice_.pixels == terminal_pixels::kitty) {
         const terminal_layout& layout = renderer_->layout();
-        if (kitty_.show(frame_, part, key, picture, layout.cells.width / picture_parts, layout.cells.height))
+        if (kitty_.show(frame_, part, key, *picture, layout.cells.width / picture_parts, layout.cells.height))
             for (std::uint64_t& shown : on_screen_) shown = 0;  // the other half went with the images
         return;
     }
     // A half that replaces another on the screen: only the cells that
     // differ, where the encoder can tell them.
-    // The animation goes from one picture to the next in the same order
-    // every cycle: the changes between two are kept too.
     std::vector<std::uint64_t>& shown = shown_pieces_[part];
     if (!clear_first_ && on_screen_[part] != 0) {
         std::uint64_t from = on_screen_[part];
-        std::uint64_t transition = (from * 0x9E3779B97F4A7C15ull) ^ key ^ static_cast<std::uint64_t>(part);
-        const part_changes* kept = changes_.find(transition);
-        if (kept && kept->from == from && kept->to == key && kept->part == part) {
+        if (const part_changes* kept = kept_changes(part, key)) {
             frame_ += kept->bytes;
-            shown = picture.piece_hashes;
+            shown = picture->piece_hashes;
             return;
         }
         const rendered_part* before = cache_.find(from);
         part_changes changes{part, from, key, {}};
-        if (before && renderer_->append_changes(part, *before, picture, changes.bytes)) {
+        if (before && renderer_->append_changes(part, *before, *picture, changes.bytes)) {
             frame_ += changes.bytes;
+            std::uint64_t transition = (from * 0x9E3779B97F4A7C15ull) ^ key ^ static_cast<std::uint64_t>(part);
             changes_.put(transition, std::move(changes));
-            shown = picture.piece_hashes;
+            shown = picture->piece_hashes;
             return;
         }
     }
+    // The whole half, drawn now if only its record was kept.
+    if (picture->piece_ends.empty()) picture = &render(part, key, screen);
     // Pieces already on the screen as they are (rows of the captions, black
     // rows) are not sent again.
-    if (clear_first_ || shown.size() != picture.piece_ends.size()) shown.assign(picture.piece_ends.size(), 0);
-    for (std::size_t i = 0; i < picture.piece_ends.size(); ++i) {
-        std::uint64_t h = picture.piece_hashes[i];
-        if (shown[i] == h && picture.piece_ends.size() > 1) continue;
-        frame_ += picture.piece(i);
+    if (clear_first_ || shown.size() != picture->piece_ends.size()) shown.assign(picture->piece_ends.size(), 0);
+    for (std::size_t i = 0; i < picture->piece_ends.size(); ++i) {
+        std::uint64_t h = picture->piece_hashes[i];
+        if (shown[i] == h && picture->piece_ends.size() > 1) continue;
+        frame_ += picture->piece(i);
         shown[i] = h;
     }
 }

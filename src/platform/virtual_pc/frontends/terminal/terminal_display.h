@@ -103,7 +103,12 @@ private:
     // was sent from here, the rest (if any) left to the writer in rest_;
     // `wake` then says whether the writer must be woken for it.
     bool show_directly(const screen_view& screen, bool& wake);
-    void append_part(int part, std::uint64_t key, const rendered_part& picture);
+    void append_part(int part, std::uint64_t key, const rendered_part* picture, const screen_view& screen);
+    // The half `part` of the screen drawn, and kept under key.
+    const rendered_part& render(int part, std::uint64_t key, const screen_view& screen);
+    // The changes kept from what the half shows to the picture kept under
+    // key, or null.
+    const part_changes* kept_changes(int part, std::uint64_t key);
     void forget_kitty_images();
     // Drops every kept picture and change (for another renderer).
     void forget_renderings();
@@ -142,6 +147,7 @@ private:
     render_cache<part_changes> changes_{changes_cache_entries, changes_cache_bytes};
     std::unique_ptr<rgba_screen> pixels_;
     std::string frame_;
+    bool converted_ = false;  // pixels_ holds the screen being composed
     std::atomic<std::size_t> renders_{0};
 };
 

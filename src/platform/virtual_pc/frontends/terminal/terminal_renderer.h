@@ -41,6 +41,8 @@ public:
     {
         return encoder_->encode(part, screen, pixels);
     }
+    // See picture_encoder::record.
+    rendered_part record(int part, const screen_view& screen) { return encoder_->record(part, screen); }
     // Whether render() needs the screen in true colour.
     bool needs_rgba() const { return encoder_->needs_rgba(); }
     // See picture_encoder::text_fingerprint.

@@ -93,8 +93,15 @@ public:
     // which cells are drawn as characters.
     virtual std::uint64_t text_fingerprint(const screen_view&) const { return 0; }
 
-    // For a text-cell output: appends what turns the half `part` from
-    // `shown` (on the screen as it is) into `next`, cell by cell, and gives
+    // For an output whose append_changes() needs only the halves'
+    // screen_pixels: the half's record alone, without its drawing, for a
+    // half that is to go out as its changes from the one on the screen
+    // (the drawing is made if the whole is ever needed). Empty where the
+    // output keeps no such record.
+    virtual rendered_part record(int /*part*/, const screen_view& /*screen*/) { return {}; }
+
+    // Appends what turns the half `part` from `shown` (on the screen as it
+    // is) into `next`, cell by cell or rectangle by rectangle, and gives
     // true; false where the encoder cannot (the whole is sent instead).
     virtual bool append_changes(int /*part*/, const rendered_part& /*shown*/, const rendered_part& /*next*/,
                                 std::string& /*out*/)

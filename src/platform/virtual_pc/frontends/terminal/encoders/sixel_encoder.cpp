@@ -46,8 +46,13 @@ rendered_part sixel_encoder::encode(int part, const screen_view& screen, const r
         out.end_piece();
     }
     last_size_ = out.bytes.size();
+    out.screen_pixels = record(part, screen).screen_pixels;  // for the changes to the next
+    return out;
+}
 
-    // What the half shows, for the changes to the next.
+rendered_part sixel_encoder::record(int part, const screen_view& screen)
+{
+    rendered_part out;
     out.screen_pixels.resize(static_cast<std::size_t>(part_screen_width * screen_height) + dac_bytes);
     for (int y = 0; y < screen_height; ++y)
         std::memcpy(&out.screen_pixels[static_cast<std::size_t>(y * part_screen_width)],
@@ -61,8 +66,7 @@ rendered_part sixel_encoder::encode(int part, const screen_view& screen, const r
 bool sixel_encoder::append_changes(int part, const rendered_part& shown, const rendered_part& next, std::string& out)
 {
     const std::size_t pixels = static_cast<std::size_t>(part_screen_width * screen_height);
-    if (shown.screen_pixels.size() != pixels + dac_bytes || next.screen_pixels.size() != pixels + dac_bytes ||
-        shown.piece_ends.size() != next.piece_ends.size())
+    if (shown.screen_pixels.size() != pixels + dac_bytes || next.screen_pixels.size() != pixels + dac_bytes)
         return false;
     // Another colour changes cells that kept their pixels: all again.
     if (!std::equal(shown.screen_pixels.begin() + pixels, shown.screen_pixels.end(),

@@ -23,6 +23,7 @@ class sixel_encoder final : public picture_encoder {
 public:
     sixel_encoder(const terminal_layout& layout, const terminal_choice& choice);
     rendered_part encode(int part, const screen_view& screen, const rgba_screen& pixels) override;
+    rendered_part record(int part, const screen_view& screen) override;
     bool append_changes(int part, const rendered_part& shown, const rendered_part& next, std::string& out) override;
 
 private:
