@@ -305,10 +305,9 @@ TEST(TerminalDisplay, AResizeRedrawsTheLastScreenAtTheNewSize)
 
 TEST(TerminalDisplay, AFullTerminalNeverHoldsPresentAndEveryFrameArrivesWholeInOrder)
 {
-    // Kept screens go out from present() itself, as much as the terminal
-    // takes at once, and the writer thread finishes the rest. A terminal
-    // that reads nothing for a while must hold neither present() nor the
-    // order of the frames.
+    // A terminal that reads nothing for a while holds the writer thread,
+    // never present(), and the frames still arrive each whole, in order,
+    // whether drawn anew or sent again from the cache.
     int master = -1, slave = -1;
     ASSERT_TRUE(plovent_test::open_pseudo_terminal(master, slave, 240, 67));
     std::mutex mutex;
@@ -339,7 +338,7 @@ TEST(TerminalDisplay, AFullTerminalNeverHoldsPresentAndEveryFrameArrivesWholeInO
 
         reading = false;
         auto presents = std::async(std::launch::async, [&] {
-            for (int step = 0; step < 9; ++step) display.present(screens[step % 3].view());
+            for (int step = 0; step < 10; ++step) display.present(screens[step % 3].view());
         });
         bool returned = presents.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
         reading = true;
@@ -368,7 +367,7 @@ TEST(TerminalDisplay, AFullTerminalNeverHoldsPresentAndEveryFrameArrivesWholeInO
             EXPECT_EQ(frame.find(end) + end.size(), frame.size()) << "frame " << frames << " ends where the next begins";
         at = next;
     }
-    EXPECT_GE(frames, 7u) << "the first six, and at least the newest of the nine";
+    EXPECT_GE(frames, 7u) << "the first six, and at least the newest of the ten";
 }
 
 }  // namespace

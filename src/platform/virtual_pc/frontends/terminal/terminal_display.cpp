@@ -4,7 +4,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -87,13 +86,11 @@ void terminal_display::enter_graphics()
         shown_pieces_[part].clear();
     }
     kitty_.reset(choice_.passthrough);
-    if (nonblocking_fd_ < 0) nonblocking_fd_ = open_terminal_nonblocking(fd_);
     if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
     if (!last_) last_ = std::make_unique<screen_copy>();
     if (!newest_) newest_ = std::make_unique<screen_copy>();
     has_newest_ = has_last_ = redraw_ = stop_ = busy_ = held_ = false;
     next_choice_.reset();
-    rest_.clear();
     stopping_ = false;
 
     // The thread takes no signal: they stay with the program's thread,
@@ -138,7 +135,6 @@ void terminal_display::leave_graphics()
     }
     kitty_.reset(choice_.passthrough);
     graphics_ = false;
-    close_nonblocking();
     // While the terminal is still raw: once it is cooked again, an answer
     // without a line end cannot be read, and the shell would get it.
     if (keys_ && !gone) keys_->discard_answers();
@@ -158,14 +154,7 @@ void terminal_display::shut_down()
     stop_writer();
     if (keys_ && terminal_session::claimed()) keys_->discard_answers();
     graphics_ = false;
-    close_nonblocking();
     terminal_session::release();
-}
-
-void terminal_display::close_nonblocking()
-{
-    if (nonblocking_fd_ >= 0) ::close(nonblocking_fd_);
-    nonblocking_fd_ = -1;
 }
 
 void terminal_display::present(const screen_view& screen)
@@ -173,40 +162,11 @@ void terminal_display::present(const screen_view& screen)
     if (!graphics_) return;
     {
         std::lock_guard lock(mutex_);
+        newest_->assign(screen);
+        has_newest_ = true;
         if (resized) redraw_ = true;
-        bool wake = false;
-        if (show_directly(screen, wake)) {
-            if (!wake) return;
-        } else {
-            newest_->assign(screen);
-            has_newest_ = true;
-        }
     }
     wake_.notify_one();
-}
-
-bool terminal_display::show_directly(const screen_view& screen, bool& wake)
-{
-    // Only while the writer waits with nothing to do: it then touches
-    // none of what show() uses, and cannot start while mutex_ is held.
-    if (nonblocking_fd_ < 0 || stopping_ || busy_ || held_ || has_newest_ || redraw_ || next_choice_ || !rest_.empty())
-        return false;
-    if (keys_ && keys_->gone()) return true;
-    composed c = compose(screen, false);
-    if (c == composed::needs_render) return false;
-    last_->assign(screen);  // to draw again after a resize
-    has_last_ = true;
-    if (c == composed::nothing) return true;
-    std::string_view rest = frame_;
-    if (write_terminal_now(nonblocking_fd_, rest) == io_result::gone) {
-        if (keys_) keys_->mark_gone();
-        return true;
-    }
-    if (!rest.empty()) {
-        rest_.assign(rest);
-        wake = true;
-    }
-    return true;
 }
 
 void terminal_display::redraw_whole_screen()
@@ -240,37 +200,21 @@ void terminal_display::hold_writer(bool hold)
 {
     std::unique_lock lock(mutex_);
     held_ = hold;
-    if (hold) shown_.wait(lock, [this] { return !busy_ && rest_.empty(); });
+    if (hold) shown_.wait(lock, [this] { return !busy_; });
     else wake_.notify_all();
 }
 
 void terminal_display::wait_until_shown()
 {
     std::unique_lock lock(mutex_);
-    shown_.wait(lock, [this] {
-        return !writer_.joinable() || (stop_ && rest_.empty()) || (!has_newest_ && !redraw_ && !busy_ && rest_.empty());
-    });
+    shown_.wait(lock, [this] { return !writer_.joinable() || stop_ || (!has_newest_ && !redraw_ && !busy_); });
 }
 
 void terminal_display::run_writer()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock,
-                   [this] { return stop_ || !rest_.empty() || (!held_ && (has_newest_ || redraw_ || next_choice_)); });
-        if (!rest_.empty()) {
-            // The end of a frame present() began: always finished, even
-            // when stopping, so that the terminal is not left inside it.
-            std::string rest = std::move(rest_);
-            rest_.clear();
-            busy_ = true;
-            lock.unlock();
-            if (!(keys_ && keys_->gone()) && write_terminal(fd_, rest) == io_result::gone && keys_) keys_->mark_gone();
-            lock.lock();
-            busy_ = false;
-            shown_.notify_all();
-            continue;
-        }
+        wake_.wait(lock, [this] { return stop_ || (!held_ && (has_newest_ || redraw_ || next_choice_)); });
         if (stop_) break;
         std::optional<terminal_choice> next = next_choice_;
         next_choice_.reset();
@@ -319,23 +263,9 @@ void terminal_display::run_writer()
 void terminal_display::show(const screen_view& screen)
 {
     if (keys_ && keys_->gone()) return;
-    if (compose(screen, true) == composed::frame) send(frame_);
-}
-
-terminal_display::composed terminal_display::compose(const screen_view& screen, bool may_render)
-{
     // Text drawn as text may cross from one half into the other: it counts
     // in both halves' keys.
     std::uint64_t text = renderer_->text_fingerprint(screen);
-    std::uint64_t keys[picture_parts];
-    for (int part = 0; part < picture_parts; ++part) {
-        keys[part] = columns_fingerprint(screen, part * part_screen_width, (part + 1) * part_screen_width);
-        if (text != 0) keys[part] ^= text * 0x9E3779B97F4A7C15ull;
-        if (may_render || on_screen_[part] == keys[part]) continue;
-        const rendered_part* kept = cache_.find(keys[part]);
-        if (clear_first_ || !kept || (kept->bytes.empty() && !kept_changes(part, keys[part])))
-            return composed::needs_render;
-    }
     frame_.clear();
     frame_ += begin_update;
     if (clear_first_) {
@@ -346,7 +276,8 @@ terminal_display::composed terminal_display::compose(const screen_view& screen, 
     bool changed = false;
     converted_ = false;
     for (int part = 0; part < picture_parts; ++part) {
-        std::uint64_t key = keys[part];
+        std::uint64_t key = columns_fingerprint(screen, part * part_screen_width, (part + 1) * part_screen_width);
+        if (text != 0) key ^= text * 0x9E3779B97F4A7C15ull;
         if (!clear_first_ && on_screen_[part] == key) continue;
         const rendered_part* picture = cache_.find(key);
         if (!picture) {
@@ -368,9 +299,9 @@ terminal_display::composed terminal_display::compose(const screen_view& screen, 
         changed = true;
     }
     clear_first_ = false;
-    if (!changed) return composed::nothing;
+    if (!changed) return;
     frame_ += end_update;
-    return composed::frame;
+    send(frame_);
 }
 
 const rendered_part& terminal_display::render(int part, std::uint64_t key, const screen_view& screen)

@@ -7,13 +7,10 @@
 // rendered again.
 //
 // Rendering and writing happen on a writer thread of the display's own,
-// off the program's path: present() leaves a copy of the screen for it,
-// and the thread always shows the newest screen, so neither a slow render
-// nor a terminal that is slow to take its bytes holds the program past a
-// tick. A screen whose halves are all kept, the most usual once the
-// animation has gone round, is sent by present() itself while the writer
-// is idle, as much as the terminal takes at once; the writer is woken only
-// for the rest (waking it costs more than the step's other work).
+// off the program's path: present() only leaves a copy of the screen for
+// it, and the thread always shows the newest screen, so neither a slow
+// render nor a terminal that is slow to take its bytes holds the program
+// past a tick.
 #pragma once
 #include <array>
 #include <atomic>
@@ -95,14 +92,6 @@ private:
     // The writer thread's side.
     void run_writer();
     void show(const screen_view& screen);
-    // What show() sends, put in frame_: nothing when no half changed; or,
-    // unless a half may be rendered, needs_render (and nothing changed).
-    enum class composed { nothing, frame, needs_render };
-    composed compose(const screen_view& screen, bool may_render);
-    // The program's side of present() (mutex_ held): true when the screen
-    // was sent from here, the rest (if any) left to the writer in rest_;
-    // `wake` then says whether the writer must be woken for it.
-    bool show_directly(const screen_view& screen, bool& wake);
     void append_part(int part, std::uint64_t key, const rendered_part* picture, const screen_view& screen);
     // The half `part` of the screen drawn, and kept under key.
     const rendered_part& render(int part, std::uint64_t key, const screen_view& screen);
@@ -115,10 +104,8 @@ private:
     void send(std::string_view bytes);
     terminal_size query_size() const;
     void stop_writer();
-    void close_nonblocking();
 
     int fd_;
-    int nonblocking_fd_ = -1;  // the same terminal, for present()'s writes (-1: none)
     terminal_choice choice_;
     std::shared_ptr<terminal_key_reader> keys_;
     term_info_handle sequences_;
@@ -131,7 +118,6 @@ private:
     std::unique_ptr<screen_copy> newest_;  // given by present(), not yet taken
     bool has_newest_ = false, has_last_ = false, redraw_ = false, stop_ = false, busy_ = false, held_ = false;
     std::optional<terminal_choice> next_choice_;  // for the writer to take up
-    std::string rest_;                            // of a frame present() began: the writer writes it first
     std::thread writer_;
     std::atomic<bool> stopping_{false};
 
@@ -147,7 +133,7 @@ private:
     render_cache<part_changes> changes_{changes_cache_entries, changes_cache_bytes};
     std::unique_ptr<rgba_screen> pixels_;
     std::string frame_;
-    bool converted_ = false;  // pixels_ holds the screen being composed
+    bool converted_ = false;  // pixels_ holds the screen being shown
     std::atomic<std::size_t> renders_{0};
 };
 

@@ -1,8 +1,6 @@
 #include "platform/virtual_pc/frontends/terminal/terminal_io.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,39 +12,6 @@ namespace virtual_pc {
 io_result write_terminal(int fd, std::string_view data)
 {
     return native::write_whole(fd, data) ? io_result::ok : io_result::gone;
-}
-
-int open_terminal_nonblocking(int fd)
-{
-    char path[256];
-    if (::ttyname_r(fd, path, sizeof path) != 0) return -1;
-    int again;
-    do {
-        again = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (again < 0 && errno == EINTR);
-    if (again < 0) return -1;
-    // The same terminal, not another that took its name since.
-    struct stat a, b;
-    if (::fstat(fd, &a) != 0 || ::fstat(again, &b) != 0 || a.st_rdev != b.st_rdev) {
-        ::close(again);
-        return -1;
-    }
-    return again;
-}
-
-io_result write_terminal_now(int fd, std::string_view& data)
-{
-    while (!data.empty()) {
-        ssize_t written = ::write(fd, data.data(), data.size());
-        if (written > 0) {
-            data.remove_prefix(static_cast<std::size_t>(written));
-            continue;
-        }
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return io_result::ok;
-        return io_result::gone;
-    }
-    return io_result::ok;
 }
 
 io_result read_terminal(int fd, std::string& into)
