@@ -21,11 +21,10 @@ void sixel_encoder::append_image(std::string& out, const screen_view& screen, in
                                  const pixel_rect& area)
 {
     int picture_width = layout_.cells.width * layout_.cell_width;
+    append_cursor_move(out, row, column);
     if (!choice_.passthrough) {
-        append_cursor_move(out, row, column);
         append_sixel_image(out, screen, picture_width, screen_rows_, area);
     } else {
-        append_cursor_move(out, row, column);
         image_.clear();
         append_sixel_image(image_, screen, picture_width, screen_rows_, area);
         append_placed_image(out, choice_, row, column, image_);
