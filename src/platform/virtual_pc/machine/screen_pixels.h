@@ -1,12 +1,9 @@
-// The presented screen as true-colour pixels (and, through
-// screen_fingerprint.h, which the terminal's display takes from here, a
-// fingerprint of it).
+// The presented screen as true-colour pixels.
 #pragma once
 #include <array>
 #include <cstdint>
 
 #include "platform/virtual_pc/machine/display.h"
-#include "platform/virtual_pc/machine/screen_fingerprint.h"
 
 namespace virtual_pc {
 

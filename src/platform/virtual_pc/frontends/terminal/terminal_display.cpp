@@ -10,6 +10,7 @@
 #include "native/signals.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_io.h"
 #include "platform/virtual_pc/frontends/terminal/terminal_session.h"
+#include "platform/virtual_pc/machine/screen_fingerprint.h"
 
 namespace virtual_pc {
 
@@ -30,6 +31,13 @@ constexpr std::string_view restore_registers = "\x1b[?1;2S";
 term_info_handle fallback_sequences()
 {
     return term_info_handle(chafa_term_db_get_fallback_info(chafa_term_db_get_default()), chafa_term_info_unref);
+}
+
+// The animation goes from one picture to the next in the same order every
+// cycle: the changes between two are kept, under this key.
+std::uint64_t transition_key(int part, std::uint64_t from, std::uint64_t to)
+{
+    return (from * 0x9E3779B97F4A7C15ull) ^ to ^ static_cast<std::uint64_t>(part);
 }
 
 }  // namespace
@@ -312,13 +320,10 @@ const rendered_part& terminal_display::render(int part, std::uint64_t key, const
     return cache_.put(key, renderer_->render(part, screen, *pixels_));
 }
 
-// The animation goes from one picture to the next in the same order every
-// cycle: the changes between two are kept.
 const part_changes* terminal_display::kept_changes(int part, std::uint64_t key)
 {
     std::uint64_t from = on_screen_[part];
-    std::uint64_t transition = (from * 0x9E3779B97F4A7C15ull) ^ key ^ static_cast<std::uint64_t>(part);
-    const part_changes* kept = changes_.find(transition);
+    const part_changes* kept = changes_.find(transition_key(part, from, key));
     return kept && kept->from == from && kept->to == key && kept->part == part ? kept : nullptr;
 }
 
@@ -344,8 +349,7 @@ void terminal_display::append_part(int part, std::uint64_t key, const rendered_p
         part_changes changes{part, from, key, {}};
         if (before && renderer_->append_changes(part, *before, *picture, changes.bytes)) {
             frame_ += changes.bytes;
-            std::uint64_t transition = (from * 0x9E3779B97F4A7C15ull) ^ key ^ static_cast<std::uint64_t>(part);
-            changes_.put(transition, std::move(changes));
+            changes_.put(transition_key(part, from, key), std::move(changes));
             shown = picture->piece_hashes;
             return;
         }

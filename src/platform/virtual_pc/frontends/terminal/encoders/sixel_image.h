@@ -1,10 +1,11 @@
 // A part of the screen as a sixel image, straight from video memory: one
 // colour register for each DAC entry (so no colour is lost or changed),
 // each screen pixel enlarged to the picture's size by repeating it (the
-// nearest screen column for each image column, the rows as given). Runs of equal columns are
-// written once with a repeat count, so an enlarged picture costs little
-// more to send than the screen itself; and a colour may paint over pixels
-// that a colour drawn after it paints again, so that it takes fewer runs.
+// nearest screen column for each image column, the rows as given). Runs
+// of equal columns are written once with a repeat count, so an enlarged
+// picture costs little more to send than the screen itself; and a colour
+// may paint over pixels that a colour drawn after it paints again, so that
+// it takes fewer runs.
 #pragma once
 #include <span>
 #include <string>
