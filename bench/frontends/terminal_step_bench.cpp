@@ -38,17 +38,23 @@ namespace {
 using virtual_pc::block_encoder;
 using virtual_pc::rendered_part;
 
+// The screens the demo presents on the virtual PC over `cycles` cycles.
+std::vector<plovent_test::screen_shot> demo_run(const char* cycles)
+{
+    std::ifstream in(PLOVENT_DEMO_PICTURE, std::ios::binary);
+    plovent_test::run_options options;
+    options.picture = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    options.args = {plovent_test::picture_arg, "a", cycles};
+    return plovent_test::run_plovent(options).screens;
+}
+
 // The graphics screens of one cycle of the demo.
 const std::vector<plovent_test::screen_shot>& demo_screens()
 {
     static const std::vector<plovent_test::screen_shot> screens = [] {
-        std::ifstream in(PLOVENT_DEMO_PICTURE, std::ios::binary);
-        plovent_test::run_options options;
-        options.picture = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        options.args = {plovent_test::picture_arg, "a", "1"};
-        plovent_test::run_result result = plovent_test::run_plovent(options);
-        if (result.screens.size() < 13) std::abort();
-        return std::vector<plovent_test::screen_shot>(result.screens.end() - 13, result.screens.end() - 1);
+        std::vector<plovent_test::screen_shot> all = demo_run("1");
+        if (all.size() < 13) std::abort();
+        return std::vector<plovent_test::screen_shot>(all.end() - 13, all.end() - 1);
     }();
     return screens;
 }
@@ -57,13 +63,9 @@ const std::vector<plovent_test::screen_shot>& demo_screens()
 const std::vector<plovent_test::screen_shot>& demo_run_screens()
 {
     static const std::vector<plovent_test::screen_shot> screens = [] {
-        std::ifstream in(PLOVENT_DEMO_PICTURE, std::ios::binary);
-        plovent_test::run_options options;
-        options.picture = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        options.args = {plovent_test::picture_arg, "a", "12"};
-        plovent_test::run_result result = plovent_test::run_plovent(options);
-        if (result.screens.size() < 12 * 12 || !result.screens.back().text) std::abort();
-        return result.screens;
+        std::vector<plovent_test::screen_shot> all = demo_run("12");
+        if (all.size() < 12 * 12 || !all.back().text) std::abort();
+        return all;
     }();
     return screens;
 }
