@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev
-          libchafa-dev libglib2.0-dev libncurses-dev libsdl2-dev libgif-dev libstb-dev libxxhash-dev
+          libchafa-dev libglib2.0-dev libpcre2-dev libncurses-dev libsdl2-dev libgif-dev libstb-dev libxxhash-dev
           libpng-dev libjpeg62-turbo-dev libexif-dev libwebp-dev zlib1g-dev libx11-dev
           dpkg-dev zip)  # the packages target: dpkg-shlibdeps for the .deb, zip for the DOS zip
 if [[ "${1:-}" == --test ]]; then

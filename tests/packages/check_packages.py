@@ -45,6 +45,24 @@ def licence_terms(check):
     return " ".join(text[text.index("Permission is hereby granted"):].split())
 
 
+def loaded_libraries(program):
+    """The shared libraries the dynamic loader maps for a program, by path."""
+    listed = run(["ldd", program], text=True).stdout.splitlines()
+    found = [line.split("=>")[1].split("(")[0].strip() for line in listed if "=>" in line]
+    return [library for library in found if library]
+
+
+def package_of(library):
+    """The installed package that holds a library, by the path the loader
+    gave or by the file it links to (with /lib merged into /usr/lib, dpkg
+    knows one of the two)."""
+    for name in [library, os.path.realpath(library)]:
+        found = subprocess.run(["dpkg", "-S", name], capture_output=True, text=True)
+        if found.returncode == 0:
+            return found.stdout.split(":")[0]
+    return None
+
+
 def check_deb(check):
     skip_unless("dpkg-deb", "dpkg")
     deb = check.options.deb
@@ -56,8 +74,6 @@ def check_deb(check):
     check.expect_equal(fields["Version"], version, "package version")
     check.expect_equal(fields["Architecture"], run(["dpkg", "--print-architecture"], text=True).stdout.strip(),
                        "package architecture")
-    check.expect("libc6" in fields["Depends"] and "libchafa" in fields["Depends"],
-                 "Depends lacks the linked libraries: %r" % fields["Depends"])
     check.expect_equal(fields["Maintainer"], check.options.maintainer, "package maintainer")
 
     listing = run(["dpkg-deb", "-c", deb], text=True).stdout.splitlines()
@@ -82,6 +98,14 @@ def check_deb(check):
 
         for program in ["usr/bin/plovent", "usr/bin/plovent-pack"]:
             check.expect_equal(oct(os.stat(path(program)).st_mode & 0o777), "0o755", "mode of " + program)
+        # Every shared library the programs load comes from a package the
+        # package depends on (what is linked in from an archive needs none).
+        depends = {entry.split()[0] for entry in fields["Depends"].split(",") if entry.strip()}
+        for program in ["usr/bin/plovent", "usr/bin/plovent-pack"]:
+            for library in loaded_libraries(path(program)):
+                owner = package_of(library)
+                check.expect(owner in depends, "%s loads %s of %s, which Depends lacks: %r"
+                             % (program, library, owner, fields["Depends"]))
         check.same_as_built(path("usr/share/plovent/PLOVENT.COM"), check.built("dos", "PLOVENT.COM"),
                             "the installed PLOVENT.COM")
         check.same_as_built(path("usr/share/plovent/demo.pic"), check.built("demo.pic"), "the installed demo")
