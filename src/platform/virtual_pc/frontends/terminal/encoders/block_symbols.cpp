@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "native/utf8.h"
@@ -89,9 +90,32 @@ int nearest_cube_level(int v)
     return best;
 }
 
-// Writes n (0 to 999) in decimal at p; gives the end.
+// The decimal digits of 0 to 255, each with its length: a colour channel
+// or an index is written by one copy.
+struct decimal {
+    char digits[3];
+    std::uint8_t length;
+};
+constexpr std::array<decimal, 256> decimals = [] {
+    std::array<decimal, 256> out{};
+    for (int n = 0; n < 256; ++n) {
+        decimal& d = out[static_cast<std::size_t>(n)];
+        if (n >= 100) d.digits[d.length++] = static_cast<char>('0' + n / 100);
+        if (n >= 10) d.digits[d.length++] = static_cast<char>('0' + n / 10 % 10);
+        d.digits[d.length++] = static_cast<char>('0' + n % 10);
+    }
+    return out;
+}();
+
+// Writes n (0 to 999) in decimal at p; gives the end. The buffer has room
+// for three digits whatever n is.
 char* put_number(char* p, int n)
 {
+    if (n >= 0 && n < 256) {
+        const decimal& d = decimals[static_cast<std::size_t>(n)];
+        std::memcpy(p, d.digits, 3);
+        return p + d.length;
+    }
     if (n >= 100) *p++ = static_cast<char>('0' + n / 100);
     if (n >= 10) *p++ = static_cast<char>('0' + n / 10 % 10);
     *p++ = static_cast<char>('0' + n % 10);
@@ -233,7 +257,10 @@ void block_symbols::take_palette(const screen_view& screen)
     std::copy(screen.dac.begin(), screen.dac.end(), palette_dac_.begin());
     has_palette_ = true;
     for (std::size_t i = 0; i < 256; ++i)
+    {
         for (std::size_t ch = 0; ch < 3; ++ch) palette_[i][ch] = dac_to_8bit(screen.dac[3 * i + ch]);
+        grey_entry_[i] = palette_[i][0] == palette_[i][1] && palette_[i][0] == palette_[i][2];
+    }
 }
 
 bool block_symbols::same_pixels(const screen_view& screen, const std::uint8_t* before, int row, int first_column,
@@ -268,16 +295,65 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
     const int x0 = x_spans_[static_cast<std::size_t>(2 * first_column)].first;
     const int x1 = x_spans_[static_cast<std::size_t>(2 * end_column - 1)].end;
     const std::size_t stride = static_cast<std::size_t>(x1 - x0 + 1);
-    running_sums_.resize(static_cast<std::size_t>(y1 - y0) * stride);
+    // Where every pixel under the row is a grey (most of a grey picture),
+    // the three channels are one: their sums and means are worked out on
+    // one, a third of the work.
+    // They are summed as greys first, in the same pass that finds out.
+    std::uint8_t greys = 1;
+    grey_sums_.resize(static_cast<std::size_t>(y1 - y0) * stride);
     for (int y = y0; y < y1; ++y) {
         const std::uint8_t* line = screen.video_memory.data() + y * screen_width;
-        channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
-        sum[0] = {};
+        int* sum = grey_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
+        sum[0] = 0;
         for (int x = x0; x < x1; ++x, ++sum) {
-            const std::array<int, 3>& c = palette_[line[x]];
-            sum[1] = {sum[0][0] + c[0], sum[0][1] + c[1], sum[0][2] + c[2]};
+            sum[1] = sum[0] + palette_[line[x]][0];
+            greys &= grey_entry_[line[x]];
         }
     }
+    const bool grey_row = greys != 0;
+    if (!grey_row) {
+        running_sums_.resize(static_cast<std::size_t>(y1 - y0) * stride);
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* line = screen.video_memory.data() + y * screen_width;
+            channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
+            sum[0] = {};
+            for (int x = x0; x < x1; ++x, ++sum) {
+                const std::array<int, 3>& c = palette_[line[x]];
+                sum[1] = {sum[0][0] + c[0], sum[0][1] + c[1], sum[0][2] + c[2]};
+            }
+        }
+    }
+    // With an earlier row: how many of the screen columns under the row,
+    // from x0 up to each, differ there in any screen row. A cell is as it
+    // was when none of its columns does: one pass over the row's pixels,
+    // where comparing each cell's few pixels apart cost a call a pixel row.
+    if (before) {
+        const std::size_t width = static_cast<std::size_t>(x1 - x0);
+        differs_.assign(width, 0);
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y * screen_width + x0);
+            const std::uint8_t* now = screen.video_memory.data() + at;
+            const std::uint8_t* was = before->pixels + at;
+            std::size_t i = 0;
+            for (; i + 8 <= width; i += 8) {  // eight pixels at a time
+                std::uint64_t a, b, d;
+                std::memcpy(&a, now + i, 8);
+                std::memcpy(&b, was + i, 8);
+                std::memcpy(&d, differs_.data() + i, 8);
+                d |= a ^ b;
+                std::memcpy(differs_.data() + i, &d, 8);
+            }
+            for (; i < width; ++i) differs_[i] |= static_cast<std::uint8_t>(now[i] ^ was[i]);
+        }
+        changed_columns_.resize(width + 1);
+        changed_columns_[0] = 0;
+        for (std::size_t i = 0; i < width; ++i) changed_columns_[i + 1] = changed_columns_[i] + (differs_[i] != 0);
+    }
+    auto unchanged = [&](int column) {
+        const int first = x_spans_[static_cast<std::size_t>(2 * column)].first - x0;
+        const int end = x_spans_[static_cast<std::size_t>(2 * column + 1)].end - x0;
+        return changed_columns_[static_cast<std::size_t>(end)] == changed_columns_[static_cast<std::size_t>(first)];
+    };
     // The colours the terminal will have set, as told to it; -1: not known.
     std::int64_t shown_fg = -1, shown_bg = -1;
     auto draw = [&](char32_t glyph, std::int64_t fg, std::int64_t bg) {
@@ -293,8 +369,7 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
             bool same = before_fg == shown_fg && before_bg == shown_bg;
             if (was.fg >= 0) before_fg = was.fg;
             before_bg = was.bg;
-            if (same && !(characters && characters[column].character) &&
-                same_pixels(screen, before->pixels, row, column, column + 1)) {
+            if (same && !(characters && characters[column].character) && unchanged(column)) {
                 draw(was.glyph, was.fg, was.bg);
                 continue;
             }
@@ -309,6 +384,16 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         for (int k = 0; k < 4; ++k) {
             const span& xs = x_spans_[static_cast<std::size_t>(2 * column + (k & 1))];
             const span& ys = y_spans_[static_cast<std::size_t>(2 * row + (k >> 1))];
+            int n = (xs.end - xs.first) * (ys.end - ys.first);
+            if (grey_row) {
+                int v = 0;
+                for (int y = ys.first; y < ys.end; ++y) {
+                    const int* sum = grey_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
+                    v += sum[xs.end - x0] - sum[xs.first - x0];
+                }
+                q[k][0] = q[k][1] = q[k][2] = rounded_mean(v, n);
+                continue;
+            }
             int r = 0, g = 0, b = 0;
             for (int y = ys.first; y < ys.end; ++y) {
                 const channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
@@ -316,7 +401,6 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                 const channel_sums& right = sum[xs.end - x0];
                 r += right[0] - left[0], g += right[1] - left[1], b += right[2] - left[2];
             }
-            int n = (xs.end - xs.first) * (ys.end - ys.first);
             q[k][0] = rounded_mean(r, n), q[k][1] = rounded_mean(g, n), q[k][2] = rounded_mean(b, n);
         }
         auto pack = [](const int* c) {
@@ -337,8 +421,11 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
             // sum(q^2) - sum over groups of m (2 S - n m), exactly. In a
             // cell of greys (most of a grey picture) the three channels are
             // one: it is found on one and counted three times.
-            bool grey = true;
-            for (const auto& c : q) grey = grey && c[0] == c[1] && c[0] == c[2];
+            bool grey = grey_row;
+            if (!grey) {
+                grey = true;
+                for (const auto& c : q) grey = grey && c[0] == c[1] && c[0] == c[2];
+            }
             const int channels = grey ? 1 : 3, weight = grey ? 3 : 1;
             int total[3] = {}, squares = 0;
             for (int ch = 0; ch < channels; ++ch)
