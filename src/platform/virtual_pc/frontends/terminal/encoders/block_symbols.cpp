@@ -50,6 +50,45 @@ int divide_by_group(int a, int count)
     }
 }
 
+// The split search of a cell whose four quadrants are greys, on their one
+// channel: the error of a split, the squared distances of the quadrants
+// from their group's mean m (S the group's sum, n its size), is sum(q^2) -
+// sum over groups of m (2 S - n m), exactly, and counts three times, once
+// a channel. The splits are tried in order, each only where its penalty
+// alone is below the best error so far; the first best is kept.
+struct grey_split {
+    int mask, fg, bg;  // the foreground's quadrants, and the two groups' greys
+};
+grey_split best_split_of_greys(const int v[4])
+{
+    const int total = v[0] + v[1] + v[2] + v[3];
+    const int squares = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
+    // Each split's foreground sum (bit k: quadrant k; the fourth is never in it).
+    const int sums[8] = {0, v[0], v[1], v[0] + v[1], v[2], v[0] + v[2], v[1] + v[2], v[0] + v[1] + v[2]};
+    grey_split best{0, 0, 0};
+    int best_error = 1 << 30;
+    for (int mask = 0; mask < 8; ++mask) {
+        if (split_penalty[mask] >= best_error) continue;
+        const int count0 = quadrants_in[mask], count1 = 4 - count0;
+        const int s0 = sums[mask], s1 = total - s0;
+        const int m0 = count0 ? divide_by_group(s0, count0) : 0, m1 = divide_by_group(s1, count1);
+        const int fit = squares - (m0 * (2 * s0 - count0 * m0) + m1 * (2 * s1 - count1 * m1));
+        const int error = split_penalty[mask] + 3 * fit;
+        if (error < best_error) {
+            best_error = error, best = {mask, m0, m1};
+            if (error == 0) break;
+        }
+    }
+    return best;
+}
+
+// A grey as a 24-bit colour.
+std::uint32_t grey_colour(int v)
+{
+    const std::uint32_t level = static_cast<std::uint32_t>(v);
+    return level << 16 | level << 8 | level;
+}
+
 // For each 8-bit channel value, the nearest that a DAC level shows
 // (dac_to_8bit), the lower of two as near.
 constexpr std::array<std::uint8_t, 256> nearest_dac_value = [] {
@@ -379,83 +418,90 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
             draw(c.character, terminal_colour(c.ink), terminal_colour(c.paper));
             continue;
         }
-        // The average colour of each quadrant, by channel.
-        int q[4][3];
-        for (int k = 0; k < 4; ++k) {
-            const span& xs = x_spans_[static_cast<std::size_t>(2 * column + (k & 1))];
-            const span& ys = y_spans_[static_cast<std::size_t>(2 * row + (k >> 1))];
-            int n = (xs.end - xs.first) * (ys.end - ys.first);
-            if (grey_row) {
-                int v = 0;
+        // The split of the four quadrants into two colours that fits them
+        // best (the bottom right quadrant is always in the background group
+        // here), from the average colour of each. A flat cell, the most
+        // common (black areas, the captions' paper), needs no search.
+        int best_mask = 0;
+        std::uint32_t best_fg, best_bg;
+        if (grey_row) {
+            int v[4];
+            for (int k = 0; k < 4; ++k) {
+                const span& xs = x_spans_[static_cast<std::size_t>(2 * column + (k & 1))];
+                const span& ys = y_spans_[static_cast<std::size_t>(2 * row + (k >> 1))];
+                int sum = 0;
                 for (int y = ys.first; y < ys.end; ++y) {
-                    const int* sum = grey_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
-                    v += sum[xs.end - x0] - sum[xs.first - x0];
+                    const int* line = grey_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
+                    sum += line[xs.end - x0] - line[xs.first - x0];
                 }
-                q[k][0] = q[k][1] = q[k][2] = rounded_mean(v, n);
-                continue;
+                v[k] = rounded_mean(sum, (xs.end - xs.first) * (ys.end - ys.first));
             }
-            int r = 0, g = 0, b = 0;
-            for (int y = ys.first; y < ys.end; ++y) {
-                const channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
-                const channel_sums& left = sum[xs.first - x0];
-                const channel_sums& right = sum[xs.end - x0];
-                r += right[0] - left[0], g += right[1] - left[1], b += right[2] - left[2];
+            best_fg = best_bg = grey_colour(v[0]);
+            if (v[1] != v[0] || v[2] != v[0] || v[3] != v[0]) {
+                grey_split split = best_split_of_greys(v);
+                best_mask = split.mask, best_fg = grey_colour(split.fg), best_bg = grey_colour(split.bg);
             }
-            q[k][0] = rounded_mean(r, n), q[k][1] = rounded_mean(g, n), q[k][2] = rounded_mean(b, n);
-        }
-        auto pack = [](const int* c) {
-            return static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 |
-                   static_cast<std::uint32_t>(c[2]);
-        };
-        // The split of the four into two colours that fits them best (the
-        // bottom right quadrant is always in the background group here). A
-        // flat cell, the most common (black areas, the captions' paper),
-        // needs no search.
-        int best_mask = 0, best_error = 1 << 30;
-        std::uint32_t best_fg = pack(q[0]), best_bg = best_fg;
-        bool flat = true;
-        for (int k = 1; k < 4; ++k) flat = flat && q[k][0] == q[0][0] && q[k][1] == q[0][1] && q[k][2] == q[0][2];
-        if (!flat) {
-            // A split's error, the squared distances of the quadrants from
-            // their group's mean m (S the group's sum, n its size), is
-            // sum(q^2) - sum over groups of m (2 S - n m), exactly. In a
-            // cell of greys (most of a grey picture) the three channels are
-            // one: it is found on one and counted three times.
-            bool grey = grey_row;
-            if (!grey) {
-                grey = true;
-                for (const auto& c : q) grey = grey && c[0] == c[1] && c[0] == c[2];
-            }
-            const int channels = grey ? 1 : 3, weight = grey ? 3 : 1;
-            int total[3] = {}, squares = 0;
-            for (int ch = 0; ch < channels; ++ch)
-                for (const auto& c : q) total[ch] += c[ch], squares += c[ch] * c[ch];
-            // Each split's foreground sums, from the split with one quadrant
-            // fewer (its lowest one taken out).
-            int sums[8][3] = {};
-            for (int mask = 1; mask < 8; ++mask)
-                for (int ch = 0; ch < channels; ++ch)
-                    sums[mask][ch] = sums[mask & (mask - 1)][ch] + q[lowest_quadrant[mask]][ch];
-            for (int mask = 0; mask < 8; ++mask) {
-                // A split whose penalty alone reaches the best error cannot
-                // beat it.
-                if (split_penalty[mask] >= best_error) continue;
-                int count0 = quadrants_in[mask], count1 = 4 - count0;
-                int mean[2][3] = {};
-                int fit = squares;
-                for (int ch = 0; ch < channels; ++ch) {
-                    int s0 = sums[mask][ch], s1 = total[ch] - s0;
-                    if (count0) mean[0][ch] = divide_by_group(s0, count0);
-                    mean[1][ch] = divide_by_group(s1, count1);
-                    fit -=
-                        mean[0][ch] * (2 * s0 - count0 * mean[0][ch]) + mean[1][ch] * (2 * s1 - count1 * mean[1][ch]);
+        } else {
+            int q[4][3];
+            for (int k = 0; k < 4; ++k) {
+                const span& xs = x_spans_[static_cast<std::size_t>(2 * column + (k & 1))];
+                const span& ys = y_spans_[static_cast<std::size_t>(2 * row + (k >> 1))];
+                int r = 0, g = 0, b = 0;
+                for (int y = ys.first; y < ys.end; ++y) {
+                    const channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
+                    const channel_sums& left = sum[xs.first - x0];
+                    const channel_sums& right = sum[xs.end - x0];
+                    r += right[0] - left[0], g += right[1] - left[1], b += right[2] - left[2];
                 }
-                int error = split_penalty[mask] + weight * fit;
-                if (error < best_error) {
-                    if (grey)
-                        for (auto& m : mean) m[1] = m[2] = m[0];
-                    best_error = error, best_mask = mask, best_fg = pack(mean[0]), best_bg = pack(mean[1]);
-                    if (error == 0) break;
+                int n = (xs.end - xs.first) * (ys.end - ys.first);
+                q[k][0] = rounded_mean(r, n), q[k][1] = rounded_mean(g, n), q[k][2] = rounded_mean(b, n);
+            }
+            auto pack = [](const int* c) {
+                return static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 |
+                       static_cast<std::uint32_t>(c[2]);
+            };
+            best_fg = best_bg = pack(q[0]);
+            bool flat = true;
+            for (int k = 1; k < 4; ++k) flat = flat && q[k][0] == q[0][0] && q[k][1] == q[0][1] && q[k][2] == q[0][2];
+            bool grey = true;
+            for (const auto& c : q) grey = grey && c[0] == c[1] && c[0] == c[2];
+            if (!flat && grey) {
+                int v[4] = {q[0][0], q[1][0], q[2][0], q[3][0]};
+                grey_split split = best_split_of_greys(v);
+                best_mask = split.mask, best_fg = grey_colour(split.fg), best_bg = grey_colour(split.bg);
+            } else if (!flat) {
+                // A split's error, the squared distances of the quadrants
+                // from their group's mean m (S the group's sum, n its size),
+                // is sum(q^2) - sum over groups of m (2 S - n m), exactly.
+                int best_error = 1 << 30;
+                int total[3] = {}, squares = 0;
+                for (int ch = 0; ch < 3; ++ch)
+                    for (const auto& c : q) total[ch] += c[ch], squares += c[ch] * c[ch];
+                // Each split's foreground sums, from the split with one
+                // quadrant fewer (its lowest one taken out).
+                int sums[8][3] = {};
+                for (int mask = 1; mask < 8; ++mask)
+                    for (int ch = 0; ch < 3; ++ch)
+                        sums[mask][ch] = sums[mask & (mask - 1)][ch] + q[lowest_quadrant[mask]][ch];
+                for (int mask = 0; mask < 8; ++mask) {
+                    // A split whose penalty alone reaches the best error
+                    // cannot beat it.
+                    if (split_penalty[mask] >= best_error) continue;
+                    int count0 = quadrants_in[mask], count1 = 4 - count0;
+                    int mean[2][3] = {};
+                    int fit = squares;
+                    for (int ch = 0; ch < 3; ++ch) {
+                        int s0 = sums[mask][ch], s1 = total[ch] - s0;
+                        if (count0) mean[0][ch] = divide_by_group(s0, count0);
+                        mean[1][ch] = divide_by_group(s1, count1);
+                        fit -= mean[0][ch] * (2 * s0 - count0 * mean[0][ch]) +
+                               mean[1][ch] * (2 * s1 - count1 * mean[1][ch]);
+                    }
+                    int error = split_penalty[mask] + fit;
+                    if (error < best_error) {
+                        best_error = error, best_mask = mask, best_fg = pack(mean[0]), best_bg = pack(mean[1]);
+                        if (error == 0) break;
+                    }
                 }
             }
         }
