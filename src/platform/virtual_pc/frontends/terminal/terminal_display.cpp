@@ -94,7 +94,9 @@ void terminal_display::enter_graphics()
         shown_pieces_[part].clear();
     }
     kitty_.reset(choice_.passthrough);
-    if (!pixels_) pixels_ = std::make_unique<rgba_screen>();
+    // Left unset: the true-colour screen is written whole before any
+    // encoder reads it, and those that never need it leave its pages alone.
+    if (!pixels_) pixels_ = std::make_unique_for_overwrite<rgba_screen>();
     if (!last_) last_ = std::make_unique<screen_copy>();
     if (!newest_) newest_ = std::make_unique<screen_copy>();
     has_newest_ = has_last_ = redraw_ = stop_ = busy_ = held_ = false;

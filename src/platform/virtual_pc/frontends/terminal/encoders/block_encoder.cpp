@@ -74,7 +74,13 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
         out.end_piece();
     }
     last_size_ = out.bytes.size();
-    std::copy(source.video_memory.begin(), source.video_memory.end(), last.pixels.begin());
+    // Of video memory, only the columns under the half are ever compared.
+    const block_symbols::pixel_columns under = blocks_.columns_under(first_column, first_column + cells.columns);
+    for (int y = 0; y < screen_height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y * screen_width + under.first);
+        std::copy_n(source.video_memory.begin() + static_cast<std::ptrdiff_t>(at), under.end - under.first,
+                    last.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+    }
     std::copy(screen.dac.begin(), screen.dac.end(), last.dac.begin());
     last.cells = out.cells;
     last.bytes = out.bytes;

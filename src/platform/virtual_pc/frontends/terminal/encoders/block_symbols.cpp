@@ -302,6 +302,13 @@ void block_symbols::take_palette(const screen_view& screen)
     }
 }
 
+block_symbols::pixel_columns block_symbols::columns_under(int first_column, int end_column) const
+{
+    if (first_column >= end_column) return {0, 0};
+    return {x_spans_[static_cast<std::size_t>(2 * first_column)].first,
+            x_spans_[static_cast<std::size_t>(2 * end_column - 1)].end};
+}
+
 bool block_symbols::same_pixels(const screen_view& screen, const std::uint8_t* before, int row, int first_column,
                                 int end_column) const
 {

@@ -65,6 +65,13 @@ public:
     bool same_pixels(const screen_view& screen, const std::uint8_t* before, int row, int first_column,
                      int end_column) const;
 
+    // The screen columns [first, end) under the cells [first_column,
+    // end_column): all that drawing them, or comparing them, reads.
+    struct pixel_columns {
+        int first, end;
+    };
+    pixel_columns columns_under(int first_column, int end_column) const;
+
     // Appends count cells as drawn, the terminal's colours being `shown`
     // (and left as they are after the cells): a colour is sent only where
     // it changes, and a cell's two in one sequence when both do.
