@@ -209,5 +209,41 @@ TEST(BlockSymbols, TrueColoursAreOnesTheDacShows)
     EXPECT_EQ(greys.size(), 64u);
 }
 
+// A row whose pixels are all greys is worked out on one channel; a row
+// with any colour on all three. Both must choose the same cells for the
+// same greys, whatever the split: random greys are drawn alone, and again
+// with one red pixel at the row's far right, which only the last cells see.
+TEST(BlockSymbols, GreysDrawTheSameCellsWithOrWithoutAColourInTheirRow)
+{
+    screen_of s;
+    for (int level = 0; level < 64; ++level)
+        for (int k = 0; k < 3; ++k) s.dac[3 * (16 + level) + k] = static_cast<std::uint8_t>(level);
+    s.dac[3 * 100] = 63;  // red
+    std::uint32_t seed = 12345;
+    for (auto& pixel : s.memory) {
+        seed = seed * 1103515245 + 12345;
+        pixel = static_cast<std::uint8_t>(16 + (seed >> 16) % 64);
+    }
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{240, 67}, std::pair{57, 19}}) {
+        block_symbols blocks(columns, rows, terminal_colours::truecolor);
+        for (int row : {0, rows / 3, rows - 1}) {
+            screen_of coloured = s;
+            for (int y = 0; y < screen_height; ++y) coloured.memory[y * screen_width + screen_width - 1] = 100;
+            std::string out;
+            std::vector<drawn_cell> greys, with_colour;
+            blocks.append_row(out, s.view(), row, 0, columns, nullptr, &greys);
+            blocks.append_row(out, coloured.view(), row, 0, columns, nullptr, &with_colour);
+            ASSERT_EQ(greys.size(), with_colour.size());
+            const std::size_t compared = greys.size() - 2;  // the cells over the red pixel left out
+            std::set<char32_t> glyphs;
+            for (std::size_t i = 0; i < compared; ++i) {
+                EXPECT_EQ(greys[i], with_colour[i]) << columns << " x " << rows << ", row " << row << ", cell " << i;
+                glyphs.insert(greys[i].glyph);
+            }
+            EXPECT_GE(glyphs.size(), 4u) << "the random greys take several kinds of split";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace virtual_pc
