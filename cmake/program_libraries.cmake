@@ -17,9 +17,7 @@
 # the shared library alone) and SDL2, opened only for a window.
 #
 option(PLOVENT_SHARED_LIBRARIES "Link the plovent program with shared libraries instead of static archives" OFF)
-if(PLOVENT_SANITIZE OR PLOVENT_FUZZ)
-  set(program_libraries_static OFF)
-elseif(PLOVENT_SHARED_LIBRARIES)
+if(PLOVENT_SHARED_LIBRARIES OR PLOVENT_SANITIZE OR PLOVENT_FUZZ)
   set(program_libraries_static OFF)
 else()
   set(program_libraries_static ON)

@@ -50,32 +50,47 @@ int divide_by_group(int a, int count)
     }
 }
 
-// The split search of a cell whose four quadrants are greys, on their one
-// channel: the error of a split, the squared distances of the quadrants
-// from their group's mean m (S the group's sum, n its size), is sum(q^2) -
-// sum over groups of m (2 S - n m), exactly, and counts three times, once
-// a channel. The splits are tried in order, each only where its penalty
+// The split of a cell's four quadrants (their mean colours q, on
+// `channels` channels) into two groups that fits them best; the bottom
+// right quadrant is always in the background group. A split's error, the
+// squared distances of the quadrants from their group's mean m (S the
+// group's sum, n its size), is sum(q^2) - sum over groups of m (2 S - n m),
+// exactly, counted `weight` times (three for greys found on their one
+// channel). The splits are tried in order, each only where its penalty
 // alone is below the best error so far; the first best is kept.
-struct grey_split {
-    int mask, fg, bg;  // the foreground's quadrants, and the two groups' greys
+template <int channels>
+struct cell_split {
+    int mask = 0;                              // the foreground's quadrants
+    int fg[channels] = {}, bg[channels] = {};  // the two groups' means
 };
-grey_split best_split_of_greys(const int v[4])
+template <int channels>
+cell_split<channels> best_split(const int (&q)[4][channels], int weight)
 {
-    const int total = v[0] + v[1] + v[2] + v[3];
-    const int squares = v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3];
-    // Each split's foreground sum (bit k: quadrant k; the fourth is never in it).
-    const int sums[8] = {0, v[0], v[1], v[0] + v[1], v[2], v[0] + v[2], v[1] + v[2], v[0] + v[1] + v[2]};
-    grey_split best{0, 0, 0};
+    int total[channels] = {}, squares = 0;
+    for (int ch = 0; ch < channels; ++ch)
+        for (const auto& c : q) total[ch] += c[ch], squares += c[ch] * c[ch];
+    // Each split's foreground sums, from the split with one quadrant fewer
+    // (its lowest one taken out).
+    int sums[8][channels] = {};
+    for (int mask = 1; mask < 8; ++mask)
+        for (int ch = 0; ch < channels; ++ch)
+            sums[mask][ch] = sums[mask & (mask - 1)][ch] + q[lowest_quadrant[mask]][ch];
+    cell_split<channels> best;
     int best_error = 1 << 30;
     for (int mask = 0; mask < 8; ++mask) {
         if (split_penalty[mask] >= best_error) continue;
         const int count0 = quadrants_in[mask], count1 = 4 - count0;
-        const int s0 = sums[mask], s1 = total - s0;
-        const int m0 = count0 ? divide_by_group(s0, count0) : 0, m1 = divide_by_group(s1, count1);
-        const int fit = squares - (m0 * (2 * s0 - count0 * m0) + m1 * (2 * s1 - count1 * m1));
-        const int error = split_penalty[mask] + 3 * fit;
+        cell_split<channels> split{mask};
+        int fit = squares;
+        for (int ch = 0; ch < channels; ++ch) {
+            const int s0 = sums[mask][ch], s1 = total[ch] - s0;
+            const int m0 = count0 ? divide_by_group(s0, count0) : 0, m1 = divide_by_group(s1, count1);
+            split.fg[ch] = m0, split.bg[ch] = m1;
+            fit -= m0 * (2 * s0 - count0 * m0) + m1 * (2 * s1 - count1 * m1);
+        }
+        const int error = split_penalty[mask] + weight * fit;
         if (error < best_error) {
-            best_error = error, best = {mask, m0, m1};
+            best_error = error, best = split;
             if (error == 0) break;
         }
     }
@@ -295,8 +310,7 @@ void block_symbols::take_palette(const screen_view& screen)
     if (has_palette_ && std::equal(screen.dac.begin(), screen.dac.end(), palette_dac_.begin())) return;
     std::copy(screen.dac.begin(), screen.dac.end(), palette_dac_.begin());
     has_palette_ = true;
-    for (std::size_t i = 0; i < 256; ++i)
-    {
+    for (std::size_t i = 0; i < 256; ++i) {
         for (std::size_t ch = 0; ch < 3; ++ch) palette_[i][ch] = dac_to_8bit(screen.dac[3 * i + ch]);
         grey_entry_[i] = palette_[i][0] == palette_[i][1] && palette_[i][0] == palette_[i][2];
     }
@@ -315,8 +329,7 @@ bool block_symbols::same_pixels(const screen_view& screen, const std::uint8_t* b
     if (first_column >= end_column) return true;
     const int y0 = y_spans_[static_cast<std::size_t>(2 * row)].first;
     const int y1 = y_spans_[static_cast<std::size_t>(2 * row + 1)].end;
-    const int x0 = x_spans_[static_cast<std::size_t>(2 * first_column)].first;
-    const int x1 = x_spans_[static_cast<std::size_t>(2 * end_column - 1)].end;
+    const auto [x0, x1] = columns_under(first_column, end_column);
     for (int y = y0; y < y1; ++y) {
         std::size_t at = static_cast<std::size_t>(y * screen_width + x0);
         if (!std::equal(screen.video_memory.data() + at, screen.video_memory.data() + at + (x1 - x0), before + at))
@@ -338,8 +351,7 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
     // pixel where cells are narrower than two pixels).
     const int y0 = y_spans_[static_cast<std::size_t>(2 * row)].first;
     const int y1 = y_spans_[static_cast<std::size_t>(2 * row + 1)].end;
-    const int x0 = x_spans_[static_cast<std::size_t>(2 * first_column)].first;
-    const int x1 = x_spans_[static_cast<std::size_t>(2 * end_column - 1)].end;
+    const auto [x0, x1] = columns_under(first_column, end_column);
     const std::size_t stride = static_cast<std::size_t>(x1 - x0 + 1);
     // Where every pixel under the row is a grey (most of a grey picture),
     // the three channels are one: their sums and means are worked out on
@@ -396,9 +408,9 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         for (std::size_t i = 0; i < width; ++i) changed_columns_[i + 1] = changed_columns_[i] + (differs_[i] != 0);
     }
     auto unchanged = [&](int column) {
-        const int first = x_spans_[static_cast<std::size_t>(2 * column)].first - x0;
-        const int end = x_spans_[static_cast<std::size_t>(2 * column + 1)].end - x0;
-        return changed_columns_[static_cast<std::size_t>(end)] == changed_columns_[static_cast<std::size_t>(first)];
+        const auto [first, end] = columns_under(column, column + 1);
+        return changed_columns_[static_cast<std::size_t>(end - x0)] ==
+               changed_columns_[static_cast<std::size_t>(first - x0)];
     };
     // The colours the terminal will have set, as told to it; -1: not known.
     std::int64_t shown_fg = -1, shown_bg = -1;
@@ -432,7 +444,7 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         int best_mask = 0;
         std::uint32_t best_fg, best_bg;
         if (grey_row) {
-            int v[4];
+            int v[4][1];
             for (int k = 0; k < 4; ++k) {
                 const span& xs = x_spans_[static_cast<std::size_t>(2 * column + (k & 1))];
                 const span& ys = y_spans_[static_cast<std::size_t>(2 * row + (k >> 1))];
@@ -441,12 +453,12 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                     const int* line = grey_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
                     sum += line[xs.end - x0] - line[xs.first - x0];
                 }
-                v[k] = rounded_mean(sum, (xs.end - xs.first) * (ys.end - ys.first));
+                v[k][0] = rounded_mean(sum, (xs.end - xs.first) * (ys.end - ys.first));
             }
-            best_fg = best_bg = grey_colour(v[0]);
-            if (v[1] != v[0] || v[2] != v[0] || v[3] != v[0]) {
-                grey_split split = best_split_of_greys(v);
-                best_mask = split.mask, best_fg = grey_colour(split.fg), best_bg = grey_colour(split.bg);
+            best_fg = best_bg = grey_colour(v[0][0]);
+            if (v[1][0] != v[0][0] || v[2][0] != v[0][0] || v[3][0] != v[0][0]) {
+                cell_split<1> split = best_split(v, 3);
+                best_mask = split.mask, best_fg = grey_colour(split.fg[0]), best_bg = grey_colour(split.bg[0]);
             }
         } else {
             int q[4][3];
@@ -473,43 +485,14 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
             bool grey = true;
             for (const auto& c : q) grey = grey && c[0] == c[1] && c[0] == c[2];
             if (!flat && grey) {
-                int v[4] = {q[0][0], q[1][0], q[2][0], q[3][0]};
-                grey_split split = best_split_of_greys(v);
-                best_mask = split.mask, best_fg = grey_colour(split.fg), best_bg = grey_colour(split.bg);
+                // A cell of greys in a row with colours: found on one
+                // channel all the same.
+                const int v[4][1] = {{q[0][0]}, {q[1][0]}, {q[2][0]}, {q[3][0]}};
+                cell_split<1> split = best_split(v, 3);
+                best_mask = split.mask, best_fg = grey_colour(split.fg[0]), best_bg = grey_colour(split.bg[0]);
             } else if (!flat) {
-                // A split's error, the squared distances of the quadrants
-                // from their group's mean m (S the group's sum, n its size),
-                // is sum(q^2) - sum over groups of m (2 S - n m), exactly.
-                int best_error = 1 << 30;
-                int total[3] = {}, squares = 0;
-                for (int ch = 0; ch < 3; ++ch)
-                    for (const auto& c : q) total[ch] += c[ch], squares += c[ch] * c[ch];
-                // Each split's foreground sums, from the split with one
-                // quadrant fewer (its lowest one taken out).
-                int sums[8][3] = {};
-                for (int mask = 1; mask < 8; ++mask)
-                    for (int ch = 0; ch < 3; ++ch)
-                        sums[mask][ch] = sums[mask & (mask - 1)][ch] + q[lowest_quadrant[mask]][ch];
-                for (int mask = 0; mask < 8; ++mask) {
-                    // A split whose penalty alone reaches the best error
-                    // cannot beat it.
-                    if (split_penalty[mask] >= best_error) continue;
-                    int count0 = quadrants_in[mask], count1 = 4 - count0;
-                    int mean[2][3] = {};
-                    int fit = squares;
-                    for (int ch = 0; ch < 3; ++ch) {
-                        int s0 = sums[mask][ch], s1 = total[ch] - s0;
-                        if (count0) mean[0][ch] = divide_by_group(s0, count0);
-                        mean[1][ch] = divide_by_group(s1, count1);
-                        fit -= mean[0][ch] * (2 * s0 - count0 * mean[0][ch]) +
-                               mean[1][ch] * (2 * s1 - count1 * mean[1][ch]);
-                    }
-                    int error = split_penalty[mask] + fit;
-                    if (error < best_error) {
-                        best_error = error, best_mask = mask, best_fg = pack(mean[0]), best_bg = pack(mean[1]);
-                        if (error == 0) break;
-                    }
-                }
+                cell_split<3> split = best_split(q, 1);
+                best_mask = split.mask, best_fg = pack(split.fg), best_bg = pack(split.bg);
             }
         }
         std::int64_t bg = terminal_colour(best_bg);
