@@ -329,7 +329,8 @@ bool block_symbols::same_pixels(const screen_view& screen, const std::uint8_t* b
     if (first_column >= end_column) return true;
     const int y0 = y_spans_[static_cast<std::size_t>(2 * row)].first;
     const int y1 = y_spans_[static_cast<std::size_t>(2 * row + 1)].end;
-    const auto [x0, x1] = columns_under(first_column, end_column);
+    const pixel_columns under = columns_under(first_column, end_column);
+    const int x0 = under.first, x1 = under.end;
     for (int y = y0; y < y1; ++y) {
         std::size_t at = static_cast<std::size_t>(y * screen_width + x0);
         if (!std::equal(screen.video_memory.data() + at, screen.video_memory.data() + at + (x1 - x0), before + at))
@@ -351,7 +352,8 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
     // pixel where cells are narrower than two pixels).
     const int y0 = y_spans_[static_cast<std::size_t>(2 * row)].first;
     const int y1 = y_spans_[static_cast<std::size_t>(2 * row + 1)].end;
-    const auto [x0, x1] = columns_under(first_column, end_column);
+    const pixel_columns under = columns_under(first_column, end_column);
+    const int x0 = under.first, x1 = under.end;
     const std::size_t stride = static_cast<std::size_t>(x1 - x0 + 1);
     // Where every pixel under the row is a grey (most of a grey picture),
     // the three channels are one: their sums and means are worked out on
