@@ -297,7 +297,7 @@ void terminal_display::show(const screen_view& screen)
             rendered_part record;
             if (!clear_first_ && on_screen_[part] != 0 && cache_.find(on_screen_[part]))
                 record = renderer_->record(part, screen);
-            if (!record.screen_pixels.empty()) {
+            if (!record.screen_pixels.empty() || !record.cells.empty()) {
                 picture = &cache_.put(key, std::move(record));
                 ++renders_;
             } else {

@@ -14,6 +14,13 @@ constexpr int resend_gap = 51;
 
 rendered_part block_encoder::encode(int part, const screen_view& screen, const rgba_screen&)
 {
+    return draw(part, screen, true);
+}
+
+rendered_part block_encoder::record(int part, const screen_view& screen) { return draw(part, screen, false); }
+
+rendered_part block_encoder::draw(int part, const screen_view& screen, bool with_bytes)
+{
     // Each row at its own place (raw mode has no newline translation, and a
     // newline on the last row would scroll), starting and ending with
     // colours reset, so that any row can be sent alone.
@@ -34,31 +41,35 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
     bool from_last = last.cells.size() == half_cells &&
                      std::equal(screen.dac.begin(), screen.dac.end(), last.dac.begin());
     // And a row whose pixels are all unchanged, with the same captions, is
-    // the same bytes: they are taken whole.
+    // the same cells, and the same bytes where they were made: they are
+    // taken whole.
     const std::uint64_t captions_key = screen.text ? captions_.fingerprint(screen) : 0;
-    const bool rows_from_last = from_last && last.captions == captions_key &&
-                                last.piece_ends.size() == static_cast<std::size_t>(cells.rows);
+    const bool rows_from_last =
+        from_last && last.captions == captions_key &&
+        (!with_bytes || last.piece_ends.size() == static_cast<std::size_t>(cells.rows));
     auto next = captions.characters.begin();
     rendered_part out;
     out.cells.reserve(static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows));
-    // About what the last half took: the bytes are then not moved as they grow.
-    out.bytes.reserve(last_size_ + last_size_ / 8);
-    out.piece_ends.reserve(static_cast<std::size_t>(cells.rows));
-    out.piece_hashes.reserve(static_cast<std::size_t>(cells.rows));
+    if (with_bytes) {
+        // About what the last half took: the bytes are then not moved as they grow.
+        out.bytes.reserve(last_size_ + last_size_ / 8);
+        out.piece_ends.reserve(static_cast<std::size_t>(cells.rows));
+        out.piece_hashes.reserve(static_cast<std::size_t>(cells.rows));
+    }
     for (int row = 0; row < cells.rows; ++row) {
         const std::size_t r = static_cast<std::size_t>(row);
         if (rows_from_last &&
             blocks_.same_pixels(source, last.pixels.data(), row, first_column, first_column + cells.columns)) {
-            std::size_t start = r == 0 ? 0 : last.piece_ends[r - 1];
-            out.bytes.append(last.bytes, start, last.piece_ends[r] - start);
             auto row_cells = last.cells.begin() + static_cast<std::ptrdiff_t>(r * static_cast<std::size_t>(cells.columns));
             out.cells.insert(out.cells.end(), row_cells, row_cells + cells.columns);
             while (next != captions.characters.end() && next->row == row) ++next;
-            out.end_piece();
+            if (with_bytes) {
+                std::size_t start = r == 0 ? 0 : last.piece_ends[r - 1];
+                out.bytes.append(last.bytes, start, last.piece_ends[r] - start);
+                out.end_piece();
+            }
             continue;
         }
-        append_cursor_move(out.bytes, cells.top + row, cells.left);
-        out.bytes += "\x1b[0m";
         const cell_character* characters = nullptr;
         if (next != captions.characters.end() && next->row == row) {
             std::fill(row_characters_.begin(), row_characters_.end(), cell_character{});
@@ -68,12 +79,19 @@ rendered_part block_encoder::encode(int part, const screen_view& screen, const r
         }
         block_symbols::earlier_row before{last.pixels.data(),
                                           last.cells.data() + static_cast<std::size_t>(row) * cells.columns};
+        if (!with_bytes) {
+            blocks_.draw_row(source, row, first_column, first_column + cells.columns, characters, &out.cells,
+                             from_last ? &before : nullptr);
+            continue;
+        }
+        append_cursor_move(out.bytes, cells.top + row, cells.left);
+        out.bytes += "\x1b[0m";
         blocks_.append_row(out.bytes, source, row, first_column, first_column + cells.columns, characters, &out.cells,
                            from_last ? &before : nullptr);
         out.bytes += "\x1b[0m";
         out.end_piece();
     }
-    last_size_ = out.bytes.size();
+    if (with_bytes) last_size_ = out.bytes.size();
     // Of video memory, only the columns under the half are ever compared.
     const block_symbols::pixel_columns under = blocks_.columns_under(first_column, first_column + cells.columns);
     for (int y = 0; y < screen_height; ++y) {

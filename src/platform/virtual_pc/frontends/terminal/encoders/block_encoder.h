@@ -23,10 +23,16 @@ public:
     {
     }
     rendered_part encode(int part, const screen_view& screen, const rgba_screen& pixels) override;
+    // The half's cells alone: its changes from the half on the screen are
+    // made from them, and its rows' bytes only if the whole is ever sent.
+    rendered_part record(int part, const screen_view& screen) override;
     std::uint64_t text_fingerprint(const screen_view& screen) const override;
     bool append_changes(int part, const rendered_part& shown, const rendered_part& next, std::string& out) override;
 
 private:
+    // The half's cells, and with_bytes its rows' bytes.
+    rendered_part draw(int part, const screen_view& screen, bool with_bytes);
+
     terminal_layout layout_;
     block_symbols blocks_;
     // Kept from one screen to the next (asked for the fingerprint too):
@@ -35,7 +41,8 @@ private:
     std::array<std::uint8_t, video_memory_bytes> erased_{};  // the screen without the glyphs drawn as text
     std::vector<cell_character> row_characters_;             // one picture row's, by column
     std::size_t last_size_ = 0;                              // of the last half's bytes
-    // Each half as last drawn: what it was drawn from, its cells and bytes.
+    // Each half as last drawn: what it was drawn from, its cells and bytes
+    // (none when only its cells were made).
     struct drawn_half {
         std::array<std::uint8_t, video_memory_bytes> pixels{};
         dac_registers dac{};

@@ -343,6 +343,15 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                                const cell_character* characters, std::vector<drawn_cell>* cells,
                                const earlier_row* before)
 {
+    draw_row(screen, row, first_column, end_column, characters, cells, before);
+    shown_colours from_reset;
+    append_cells(out, row_.data(), row_.size(), from_reset);
+}
+
+void block_symbols::draw_row(const screen_view& screen, int row, int first_column, int end_column,
+                             const cell_character* characters, std::vector<drawn_cell>* cells,
+                             const earlier_row* before)
+{
     row_.clear();
     if (first_column >= end_column) return;
     take_palette(screen);
@@ -515,8 +524,6 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
         }
         draw(static_cast<char32_t>(mask), fg, bg);
     }
-    shown_colours from_reset;
-    append_cells(out, row_.data(), row_.size(), from_reset);
     if (cells) cells->insert(cells->end(), row_.begin(), row_.end());
 }
 

@@ -94,10 +94,10 @@ public:
     virtual std::uint64_t text_fingerprint(const screen_view&) const { return 0; }
 
     // For an output whose append_changes() needs only the halves'
-    // screen_pixels: the half's record alone, without its drawing, for a
-    // half that is to go out as its changes from the one on the screen
-    // (the drawing is made if the whole is ever needed). Empty where the
-    // output keeps no such record.
+    // screen_pixels or cells: the half's record alone, without its drawing
+    // (no bytes, no pieces), for a half that is to go out as its changes
+    // from the one on the screen (the drawing is made if the whole is ever
+    // needed). Empty where the output keeps no such record.
     virtual rendered_part record(int /*part*/, const screen_view& /*screen*/) { return {}; }
 
     // Appends what turns the half `part` from `shown` (on the screen as it
