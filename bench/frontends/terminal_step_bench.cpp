@@ -7,8 +7,10 @@
 //   at every step;
 // and the blocks output's, at the three sizes the terminal cost figures use
 // (cells of 10 x 20 pixels):
-// - block_half_render: one half drawn after the previous step's (what the
-//   first cycle, and each new slow frame, costs);
+// - block_half_render: one half drawn after the previous step's;
+// - block_half_record: its cells alone, with the captions drawn as text
+//   (what the first cycle, and each new slow frame, costs: those halves go
+//   out as their changes);
 // - block_half_changes: the cells that differ between one step's fast half
 //   and the next's (what every step costs once its halves are cached);
 // and the sixel output's, at the same sizes:
@@ -181,6 +183,18 @@ void block_half_render(benchmark::State& state)
     time_half_render(state, encoder);
 }
 BENCHMARK(block_half_render)->Args({80, 24})->Args({160, 50})->Args({240, 67});
+
+// The cells alone, as a half that goes out as its changes is drawn, on
+// the last cycle's screens with the teletype's characters (drawn as text).
+void block_half_record(benchmark::State& state)
+{
+    block_encoder encoder(blocks_layout(state), virtual_pc::terminal_colours::truecolor);
+    const auto& all = demo_run_screens();
+    const std::vector<plovent_test::screen_shot> screens(all.end() - 13, all.end() - 1);
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(encoder.record(0, view_with_text(screens[i++ % screens.size()])));
+}
+BENCHMARK(block_half_record)->Args({80, 24})->Args({160, 50})->Args({240, 67});
 
 void block_half_changes(benchmark::State& state)
 {

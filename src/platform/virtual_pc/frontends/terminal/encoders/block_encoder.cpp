@@ -49,19 +49,21 @@ rendered_part block_encoder::draw(int part, const screen_view& screen, bool with
         (!with_bytes || last.piece_ends.size() == static_cast<std::size_t>(cells.rows));
     auto next = captions.characters.begin();
     rendered_part out;
-    out.cells.reserve(static_cast<std::size_t>(cells.columns) * static_cast<std::size_t>(cells.rows));
     if (with_bytes) {
         // About what the last half took: the bytes are then not moved as they grow.
         out.bytes.reserve(last_size_ + last_size_ / 8);
         out.piece_ends.reserve(static_cast<std::size_t>(cells.rows));
         out.piece_hashes.reserve(static_cast<std::size_t>(cells.rows));
     }
+    // The cells are drawn over the last half's, row by row, in place: a row
+    // that is unchanged is there already.
+    if (!from_last) last.cells.assign(half_cells, {});
+    const std::size_t row_length = static_cast<std::size_t>(cells.columns);
     for (int row = 0; row < cells.rows; ++row) {
         const std::size_t r = static_cast<std::size_t>(row);
+        drawn_cell* row_cells = last.cells.data() + r * row_length;
         if (rows_from_last &&
             blocks_.same_pixels(source, last.pixels.data(), row, first_column, first_column + cells.columns)) {
-            auto row_cells = last.cells.begin() + static_cast<std::ptrdiff_t>(r * static_cast<std::size_t>(cells.columns));
-            out.cells.insert(out.cells.end(), row_cells, row_cells + cells.columns);
             while (next != captions.characters.end() && next->row == row) ++next;
             if (with_bytes) {
                 std::size_t start = r == 0 ? 0 : last.piece_ends[r - 1];
@@ -77,17 +79,15 @@ rendered_part block_encoder::draw(int part, const screen_view& screen, bool with
                 row_characters_[static_cast<std::size_t>(next->column)] = next->shown;
             characters = row_characters_.data();
         }
-        block_symbols::earlier_row before{last.pixels.data(),
-                                          last.cells.data() + static_cast<std::size_t>(row) * cells.columns};
-        if (!with_bytes) {
-            blocks_.draw_row(source, row, first_column, first_column + cells.columns, characters, &out.cells,
-                             from_last ? &before : nullptr);
-            continue;
-        }
+        block_symbols::earlier_row before{last.pixels.data(), row_cells};
+        const std::vector<drawn_cell>& drawn = blocks_.draw_row(source, row, first_column, first_column + cells.columns,
+                                                                characters, from_last ? &before : nullptr);
+        std::copy(drawn.begin(), drawn.end(), row_cells);
+        if (!with_bytes) continue;
         append_cursor_move(out.bytes, cells.top + row, cells.left);
         out.bytes += "\x1b[0m";
-        blocks_.append_row(out.bytes, source, row, first_column, first_column + cells.columns, characters, &out.cells,
-                           from_last ? &before : nullptr);
+        shown_colours from_reset;
+        blocks_.append_cells(out.bytes, drawn.data(), drawn.size(), from_reset);
         out.bytes += "\x1b[0m";
         out.end_piece();
     }
@@ -100,7 +100,7 @@ rendered_part block_encoder::draw(int part, const screen_view& screen, bool with
                     last.pixels.begin() + static_cast<std::ptrdiff_t>(at));
     }
     std::copy(screen.dac.begin(), screen.dac.end(), last.dac.begin());
-    last.cells = out.cells;
+    out.cells = last.cells;
     last.bytes = out.bytes;
     last.piece_ends = out.piece_ends;
     last.captions = captions_key;

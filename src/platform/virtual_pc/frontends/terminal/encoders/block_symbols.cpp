@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "native/utf8.h"
 #include "platform/virtual_pc/machine/screen_pixels.h"
@@ -34,22 +35,6 @@ constexpr int split_penalty[8] = {0, 1200, 1200, 500, 1200, 500, 2400, 1200};
 // How many quadrants each set of them holds (bit k: quadrant k).
 constexpr int quadrants_in[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
-// The lowest quadrant of each set of them.
-constexpr int lowest_quadrant[16] = {0, 0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0};
-
-// a / count for a group of a split (1 to 4 quadrants; a not negative), by
-// constants: each compiles to a multiply, where a division by a variable
-// costs tens of cycles, and this runs up to 48 times a cell.
-int divide_by_group(int a, int count)
-{
-    switch (count) {
-    case 1: return a;
-    case 2: return a / 2;
-    case 3: return a / 3;
-    default: return a / 4;
-    }
-}
-
 // The split of a cell's four quadrants (their mean colours q, on
 // `channels` channels) into two groups that fits them best; the bottom
 // right quadrant is always in the background group. A split's error, the
@@ -69,31 +54,34 @@ cell_split<channels> best_split(const int (&q)[4][channels], int weight)
     int total[channels] = {}, squares = 0;
     for (int ch = 0; ch < channels; ++ch)
         for (const auto& c : q) total[ch] += c[ch], squares += c[ch] * c[ch];
-    // Each split's foreground sums, from the split with one quadrant fewer
-    // (its lowest one taken out).
-    int sums[8][channels] = {};
-    for (int mask = 1; mask < 8; ++mask)
-        for (int ch = 0; ch < channels; ++ch)
-            sums[mask][ch] = sums[mask & (mask - 1)][ch] + q[lowest_quadrant[mask]][ch];
     cell_split<channels> best;
     int best_error = 1 << 30;
-    for (int mask = 0; mask < 8; ++mask) {
-        if (split_penalty[mask] >= best_error) continue;
-        const int count0 = quadrants_in[mask], count1 = 4 - count0;
+    // One split, its mask a constant: its groups' sizes are then constants
+    // too, and the means' divisions multiplies (this runs for most cells).
+    auto try_split = [&]<int mask>(std::integral_constant<int, mask>) {
+        if (split_penalty[mask] >= best_error) return false;
+        constexpr int count0 = quadrants_in[mask], count1 = 4 - count0;
         cell_split<channels> split{mask};
         int fit = squares;
         for (int ch = 0; ch < channels; ++ch) {
-            const int s0 = sums[mask][ch], s1 = total[ch] - s0;
-            const int m0 = count0 ? divide_by_group(s0, count0) : 0, m1 = divide_by_group(s1, count1);
+            const int s0 = (mask & 1 ? q[0][ch] : 0) + (mask & 2 ? q[1][ch] : 0) + (mask & 4 ? q[2][ch] : 0);
+            const int s1 = total[ch] - s0;
+            int m0 = 0;
+            if constexpr (count0 > 0) m0 = s0 / count0;
+            const int m1 = s1 / count1;
             split.fg[ch] = m0, split.bg[ch] = m1;
             fit -= m0 * (2 * s0 - count0 * m0) + m1 * (2 * s1 - count1 * m1);
         }
         const int error = split_penalty[mask] + weight * fit;
-        if (error < best_error) {
-            best_error = error, best = split;
-            if (error == 0) break;
-        }
+        if (error >= best_error) return false;
+        best_error = error, best = split;
+        return error == 0;  // none can do better
+    };
+    [&]<int... masks>(std::integer_sequence<int, masks...>)
+    {
+        (try_split(std::integral_constant<int, masks>{}) || ...);
     }
+    (std::make_integer_sequence<int, 8>{});
     return best;
 }
 
@@ -343,24 +331,27 @@ void block_symbols::append_row(std::string& out, const screen_view& screen, int 
                                const cell_character* characters, std::vector<drawn_cell>* cells,
                                const earlier_row* before)
 {
-    draw_row(screen, row, first_column, end_column, characters, cells, before);
+    draw_row(screen, row, first_column, end_column, characters, before);
     shown_colours from_reset;
     append_cells(out, row_.data(), row_.size(), from_reset);
+    if (cells) cells->insert(cells->end(), row_.begin(), row_.end());
 }
 
-void block_symbols::draw_row(const screen_view& screen, int row, int first_column, int end_column,
-                             const cell_character* characters, std::vector<drawn_cell>* cells,
-                             const earlier_row* before)
+const std::vector<drawn_cell>& block_symbols::draw_row(const screen_view& screen, int row, int first_column,
+                                                       int end_column, const cell_character* characters,
+                                                       const earlier_row* before)
 {
     row_.clear();
-    if (first_column >= end_column) return;
+    if (first_column >= end_column) return row_;
     take_palette(screen);
-    // Running sums of each channel along each screen row under this cell
-    // row, over the columns drawn: a quadrant's sum is then two look-ups a
-    // screen row, whatever its width (quadrants side by side may share a
-    // pixel where cells are narrower than two pixels).
-    const int y0 = y_spans_[static_cast<std::size_t>(2 * row)].first;
-    const int y1 = y_spans_[static_cast<std::size_t>(2 * row + 1)].end;
+    // For each screen column under this cell row, the sums of its pixels
+    // in the row's top half and in its bottom half, then running along the
+    // row: a quadrant's sum is two look-ups, whatever its size (quadrants
+    // side by side may share a pixel where cells are narrower than two
+    // pixels, and above each other where they are lower).
+    const span& top = y_spans_[static_cast<std::size_t>(2 * row)];
+    const span& bottom = y_spans_[static_cast<std::size_t>(2 * row + 1)];
+    const int y0 = top.first, y1 = bottom.end;
     const pixel_columns under = columns_under(first_column, end_column);
     const int x0 = under.first, x1 = under.end;
     const std::size_t stride = static_cast<std::size_t>(x1 - x0 + 1);
@@ -369,27 +360,34 @@ void block_symbols::draw_row(const screen_view& screen, int row, int first_colum
     // one, a third of the work.
     // They are summed as greys first, in the same pass that finds out.
     std::uint8_t greys = 1;
-    grey_sums_.resize(static_cast<std::size_t>(y1 - y0) * stride);
-    for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* line = screen.video_memory.data() + y * screen_width;
-        int* sum = grey_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
-        sum[0] = 0;
-        for (int x = x0; x < x1; ++x, ++sum) {
-            sum[1] = sum[0] + palette_[line[x]][0];
-            greys &= grey_entry_[line[x]];
+    grey_sums_.assign(2 * stride, 0);
+    for (int half = 0; half < 2; ++half) {
+        const span& ys = half ? bottom : top;
+        int* sum = grey_sums_.data() + static_cast<std::size_t>(half) * stride + 1;
+        for (int y = ys.first; y < ys.end; ++y) {
+            const std::uint8_t* line = screen.video_memory.data() + y * screen_width + x0;
+            for (int i = 0; i < x1 - x0; ++i) {
+                sum[i] += palette_[line[i]][0];
+                greys &= grey_entry_[line[i]];
+            }
         }
+        for (int i = 0; i < x1 - x0; ++i) sum[i] += sum[i - 1];
     }
     const bool grey_row = greys != 0;
     if (!grey_row) {
-        running_sums_.resize(static_cast<std::size_t>(y1 - y0) * stride);
-        for (int y = y0; y < y1; ++y) {
-            const std::uint8_t* line = screen.video_memory.data() + y * screen_width;
-            channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
-            sum[0] = {};
-            for (int x = x0; x < x1; ++x, ++sum) {
-                const std::array<int, 3>& c = palette_[line[x]];
-                sum[1] = {sum[0][0] + c[0], sum[0][1] + c[1], sum[0][2] + c[2]};
+        running_sums_.assign(2 * stride, {});
+        for (int half = 0; half < 2; ++half) {
+            const span& ys = half ? bottom : top;
+            channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(half) * stride + 1;
+            for (int y = ys.first; y < ys.end; ++y) {
+                const std::uint8_t* line = screen.video_memory.data() + y * screen_width + x0;
+                for (int i = 0; i < x1 - x0; ++i) {
+                    const std::array<int, 3>& c = palette_[line[i]];
+                    sum[i] = {sum[i][0] + c[0], sum[i][1] + c[1], sum[i][2] + c[2]};
+                }
             }
+            for (int i = 0; i < x1 - x0; ++i)
+                sum[i] = {sum[i][0] + sum[i - 1][0], sum[i][1] + sum[i - 1][1], sum[i][2] + sum[i - 1][2]};
         }
     }
     // With an earlier row: how many of the screen columns under the row,
@@ -458,12 +456,9 @@ void block_symbols::draw_row(const screen_view& screen, int row, int first_colum
             int v[4][1];
             for (int k = 0; k < 4; ++k) {
                 const span& xs = x_spans_[static_cast<std::size_t>(2 * column + (k & 1))];
-                const span& ys = y_spans_[static_cast<std::size_t>(2 * row + (k >> 1))];
-                int sum = 0;
-                for (int y = ys.first; y < ys.end; ++y) {
-                    const int* line = grey_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
-                    sum += line[xs.end - x0] - line[xs.first - x0];
-                }
+                const span& ys = k >> 1 ? bottom : top;
+                const int* sums = grey_sums_.data() + static_cast<std::size_t>(k >> 1) * stride;
+                const int sum = sums[xs.end - x0] - sums[xs.first - x0];
                 v[k][0] = rounded_mean(sum, (xs.end - xs.first) * (ys.end - ys.first));
             }
             best_fg = best_bg = grey_colour(v[0][0]);
@@ -475,14 +470,11 @@ void block_symbols::draw_row(const screen_view& screen, int row, int first_colum
             int q[4][3];
             for (int k = 0; k < 4; ++k) {
                 const span& xs = x_spans_[static_cast<std::size_t>(2 * column + (k & 1))];
-                const span& ys = y_spans_[static_cast<std::size_t>(2 * row + (k >> 1))];
-                int r = 0, g = 0, b = 0;
-                for (int y = ys.first; y < ys.end; ++y) {
-                    const channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(y - y0) * stride;
-                    const channel_sums& left = sum[xs.first - x0];
-                    const channel_sums& right = sum[xs.end - x0];
-                    r += right[0] - left[0], g += right[1] - left[1], b += right[2] - left[2];
-                }
+                const span& ys = k >> 1 ? bottom : top;
+                const channel_sums* sums = running_sums_.data() + static_cast<std::size_t>(k >> 1) * stride;
+                const channel_sums& left = sums[xs.first - x0];
+                const channel_sums& right = sums[xs.end - x0];
+                const int r = right[0] - left[0], g = right[1] - left[1], b = right[2] - left[2];
                 int n = (xs.end - xs.first) * (ys.end - ys.first);
                 q[k][0] = rounded_mean(r, n), q[k][1] = rounded_mean(g, n), q[k][2] = rounded_mean(b, n);
             }
@@ -524,7 +516,7 @@ void block_symbols::draw_row(const screen_view& screen, int row, int first_colum
         }
         draw(static_cast<char32_t>(mask), fg, bg);
     }
-    if (cells) cells->insert(cells->end(), row_.begin(), row_.end());
+    return row_;
 }
 
 }  // namespace virtual_pc

@@ -58,10 +58,9 @@ public:
     void append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
                     const cell_character* characters = nullptr, std::vector<drawn_cell>* cells = nullptr,
                     const earlier_row* before = nullptr);
-    // The same cells without their bytes: appended to `cells` alone, for a
-    // half that goes out as its changes.
-    void draw_row(const screen_view& screen, int row, int first_column, int end_column,
-                  const cell_character* characters, std::vector<drawn_cell>* cells, const earlier_row* before);
+    // The same cells without their bytes (valid until the next row).
+    const std::vector<drawn_cell>& draw_row(const screen_view& screen, int row, int first_column, int end_column,
+                                            const cell_character* characters, const earlier_row* before);
 
     // Whether the screen pixels under the cells [first_column, end_column)
     // of cell row `row` are the same in `screen` and in `before` (video
