@@ -1,5 +1,7 @@
 #include "platform/virtual_pc/frontends/terminal/encoders/block_encoder.h"
 
+#include <algorithm>
+
 namespace virtual_pc {
 
 namespace {
@@ -121,9 +123,12 @@ bool block_encoder::append_changes(int part, const rendered_part& shown, const r
     std::size_t before = out.size();
     // Cursor moves keep the colours: they are known from the first cell on.
     shown_colours colours;
+    const std::size_t row_length = static_cast<std::size_t>(cells.columns);
     for (int row = 0; row < cells.rows; ++row) {
-        const drawn_cell* was = shown.cells.data() + static_cast<std::size_t>(row) * cells.columns;
-        const drawn_cell* now = next.cells.data() + static_cast<std::size_t>(row) * cells.columns;
+        const drawn_cell* was = shown.cells.data() + static_cast<std::size_t>(row) * row_length;
+        const drawn_cell* now = next.cells.data() + static_cast<std::size_t>(row) * row_length;
+        // Most rows are as they were (those above and below the panel).
+        if (std::equal(was, was + row_length, now)) continue;
         int cursor = -1;  // the column the cursor is at on this row, after the last cell sent
         for (int column = 0; column < cells.columns; ++column) {
             if (was[column] == now[column]) continue;
@@ -131,16 +136,22 @@ bool block_encoder::append_changes(int part, const rendered_part& shown, const r
                 blocks_.append_cells(out, now + column, 1, colours);  // right after the last
             } else if (cursor >= 0 && column - cursor <= resend_gap) {
                 // The cells between sent again, or a cursor move over them:
-                // whichever is shorter.
+                // whichever is shorter (the cells are sent again, one by
+                // one, until they take more than the move).
                 shown_colours by_resending = colours, by_moving = colours;
-                resent_.clear();
-                blocks_.append_cells(resent_, now + cursor, static_cast<std::size_t>(column - cursor + 1),
-                                     by_resending);
                 moved_.clear();
                 append_cursor_move(moved_, cells.top + row, cells.left + column);
                 blocks_.append_cells(moved_, now + column, 1, by_moving);
-                bool resend = resent_.size() <= moved_.size();
-                out += resend ? resent_ : moved_;
+                const std::size_t start = out.size();
+                bool resend = true;
+                for (int c = cursor; c <= column && resend; ++c) {
+                    blocks_.append_cells(out, now + c, 1, by_resending);
+                    resend = out.size() - start <= moved_.size();
+                }
+                if (!resend) {
+                    out.resize(start);
+                    out += moved_;
+                }
                 colours = resend ? by_resending : by_moving;
             } else {
                 append_cursor_move(out, cells.top + row, cells.left + column);

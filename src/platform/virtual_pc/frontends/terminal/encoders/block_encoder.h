@@ -52,7 +52,7 @@ private:
         std::uint64_t captions = 0;           // the captions it was drawn with
     };
     std::array<drawn_half, picture_parts> last_drawn_;
-    std::string resent_, moved_;                             // two ways over unchanged cells, to compare
+    std::string moved_;  // a cursor move over unchanged cells, to compare with sending them again
 };
 
 }  // namespace virtual_pc

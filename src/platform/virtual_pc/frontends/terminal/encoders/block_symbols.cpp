@@ -243,15 +243,14 @@ std::uint32_t block_symbols::terminal_colour(std::uint32_t rgb) const
     return static_cast<std::uint32_t>(best);
 }
 
-void block_symbols::append_colours(std::string& out, std::int64_t fg, std::int64_t bg) const
+char* block_symbols::put_colours(char* p, std::int64_t fg, std::int64_t bg) const
 {
-    // Made in a buffer and appended at once: this runs for most cells.
-    char sequence[48];
-    char* p = put_text(sequence, "\x1b[");
+    char* const start = p;
+    p = put_text(p, "\x1b[");
     for (int background = 0; background < 2; ++background) {
         std::int64_t value = background ? bg : fg;
         if (value < 0) continue;
-        if (p != sequence + 2) *p++ = ';';
+        if (p != start + 2) *p++ = ';';
         std::uint32_t colour = static_cast<std::uint32_t>(value);
         switch (colours_) {
         case terminal_colours::truecolor:
@@ -274,23 +273,39 @@ void block_symbols::append_colours(std::string& out, std::int64_t fg, std::int64
         }
     }
     *p++ = 'm';
-    out.append(sequence, static_cast<std::size_t>(p - sequence));
+    return p;
 }
 
 void block_symbols::append_cells(std::string& out, const drawn_cell* cells, std::size_t count,
                                  shown_colours& shown) const
 {
+    // Made in a buffer and appended some cells at a time: this runs for
+    // every cell sent. A cell takes at most its two colours' sequence
+    // ("\x1b[38;2;255;255;255;48;2;255;255;255m", 36 bytes) and a block (3).
+    constexpr std::ptrdiff_t longest_cell = 40;
+    char buffer[512];
+    char* p = buffer;
+    auto flush = [&] {
+        out.append(buffer, static_cast<std::size_t>(p - buffer));
+        p = buffer;
+    };
     for (const drawn_cell* c = cells; c != cells + count; ++c) {
+        if (buffer + sizeof buffer - p < longest_cell) flush();
         std::int64_t fg = c->fg >= 0 && c->fg != shown.fg ? c->fg : -1;
         std::int64_t bg = c->bg != shown.bg ? c->bg : -1;
         if (fg >= 0 || bg >= 0) {
-            append_colours(out, fg, bg);
+            p = put_colours(p, fg, bg);
             if (fg >= 0) shown.fg = fg;
             if (bg >= 0) shown.bg = bg;
         }
-        if (c->glyph < 16) out += quadrant_blocks[c->glyph];
-        else native::append_utf8(out, c->glyph);
+        if (c->glyph < 16) {
+            p = put_text(p, quadrant_blocks[c->glyph]);
+        } else {
+            flush();
+            native::append_utf8(out, c->glyph);
+        }
     }
+    flush();
 }
 
 void block_symbols::take_palette(const screen_view& screen)

@@ -92,8 +92,8 @@ private:
     // quarter fewer bytes for a step of the animation.
     std::uint32_t terminal_colour(std::uint32_t rgb) const;
     // One SGR sequence setting such colours as foreground and background
-    // (-1: that one left as it is).
-    void append_colours(std::string& out, std::int64_t fg, std::int64_t bg) const;
+    // (-1: that one left as it is), written at p; gives its end.
+    char* put_colours(char* p, std::int64_t fg, std::int64_t bg) const;
     // (sum + count / 2) / count: a quadrant's mean colour channel.
     int rounded_mean(int sum, int count) const;
     // The screen's DAC as 8-bit channels, made again only when it changed.
