@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/virtual_pc/frontends/terminal/encoders/picture_encoder.h"
 #include "platform/virtual_pc/frontends/terminal/render_cache.h"
 
 namespace virtual_pc {
@@ -38,6 +39,22 @@ TEST(RenderCache, KeepsWithinItsBytesAndReplacesAnEntryInPlace)
     cache.clear();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.bytes(), 0u);
+}
+
+// A blocks half kept as its cells alone, to go out as its changes, holds
+// no bytes to send: it still counts, or halves of random pixels would fill
+// memory up to the entries' bound.
+TEST(RenderCache, CountsAHalfKeptAsItsCellsAlone)
+{
+    rendered_part cells_only;
+    cells_only.cells.assign(1000, drawn_cell{0, -1, 0});
+    EXPECT_EQ(cells_only.size(), 1000 * sizeof(drawn_cell));
+    render_cache<rendered_part> cache(100, 2500 * sizeof(drawn_cell));
+    cache.put(1, cells_only);
+    cache.put(2, cells_only);
+    cache.put(3, cells_only);  // past the bytes: 1, the oldest, goes
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_EQ(cache.find(1), nullptr);
 }
 
 }  // namespace

@@ -57,7 +57,13 @@ struct rendered_part {
     // Passed through tmux: the cursor move in the outer terminal that puts
     // a kitty image (which the display wraps itself) in its place.
     std::string outer_move;
-    std::size_t size() const { return bytes.size() + screen_pixels.size(); }
+    // What it holds, as the display's cache counts it: a text-cell output's
+    // record may be its cells alone.
+    std::size_t size() const
+    {
+        return bytes.size() + screen_pixels.size() + cells.size() * sizeof(drawn_cell) +
+               piece_ends.size() * (sizeof(std::size_t) + sizeof(std::uint64_t));
+    }
     std::string_view piece(std::size_t i) const
     {
         std::size_t start = i == 0 ? 0 : piece_ends[i - 1];
