@@ -170,6 +170,25 @@ char* put_text(char* p, std::string_view text)
     return p;
 }
 
+void add_to(int& sum, int value) { sum += value; }
+void add_to(std::array<int, 3>& sum, const std::array<int, 3>& value)
+{
+    for (std::size_t ch = 0; ch < 3; ++ch) sum[ch] += value[ch];
+}
+
+// Adds to sums[i], for each screen column x0 + i in [x0, x1), value(pixel)
+// over the screen rows [y0, y1), then makes them running sums along the
+// row; sums[-1] is the zero they start from.
+template <typename Sum, typename Value>
+void add_half_sums(Sum* sums, const screen_view& screen, int y0, int y1, int x0, int x1, Value value)
+{
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* line = screen.video_memory.data() + y * screen_width + x0;
+        for (int i = 0; i < x1 - x0; ++i) add_to(sums[i], value(line[i]));
+    }
+    for (int i = 0; i < x1 - x0; ++i) add_to(sums[i], sums[i - 1]);
+}
+
 std::vector<int> half_cell_edges(int cells, int pixels)
 {
     std::vector<int> edges(static_cast<std::size_t>(2 * cells + 1));
@@ -378,31 +397,19 @@ const std::vector<drawn_cell>& block_symbols::draw_row(const screen_view& screen
     grey_sums_.assign(2 * stride, 0);
     for (int half = 0; half < 2; ++half) {
         const span& ys = half ? bottom : top;
-        int* sum = grey_sums_.data() + static_cast<std::size_t>(half) * stride + 1;
-        for (int y = ys.first; y < ys.end; ++y) {
-            const std::uint8_t* line = screen.video_memory.data() + y * screen_width + x0;
-            for (int i = 0; i < x1 - x0; ++i) {
-                sum[i] += palette_[line[i]][0];
-                greys &= grey_entry_[line[i]];
-            }
-        }
-        for (int i = 0; i < x1 - x0; ++i) sum[i] += sum[i - 1];
+        add_half_sums(grey_sums_.data() + static_cast<std::size_t>(half) * stride + 1, screen, ys.first, ys.end, x0, x1,
+                      [&](std::uint8_t pixel) {
+                          greys &= grey_entry_[pixel];
+                          return palette_[pixel][0];
+                      });
     }
     const bool grey_row = greys != 0;
     if (!grey_row) {
         running_sums_.assign(2 * stride, {});
         for (int half = 0; half < 2; ++half) {
             const span& ys = half ? bottom : top;
-            channel_sums* sum = running_sums_.data() + static_cast<std::size_t>(half) * stride + 1;
-            for (int y = ys.first; y < ys.end; ++y) {
-                const std::uint8_t* line = screen.video_memory.data() + y * screen_width + x0;
-                for (int i = 0; i < x1 - x0; ++i) {
-                    const std::array<int, 3>& c = palette_[line[i]];
-                    sum[i] = {sum[i][0] + c[0], sum[i][1] + c[1], sum[i][2] + c[2]};
-                }
-            }
-            for (int i = 0; i < x1 - x0; ++i)
-                sum[i] = {sum[i][0] + sum[i - 1][0], sum[i][1] + sum[i - 1][1], sum[i][2] + sum[i - 1][2]};
+            add_half_sums(running_sums_.data() + static_cast<std::size_t>(half) * stride + 1, screen, ys.first, ys.end,
+                          x0, x1, [&](std::uint8_t pixel) -> const channel_sums& { return palette_[pixel]; });
         }
     }
     // With an earlier row: how many of the screen columns under the row,

@@ -104,10 +104,12 @@ private:
     std::vector<span> x_spans_, y_spans_;  // of each half cell across and down
     std::vector<drawn_cell> row_;          // the row being drawn
     using channel_sums = std::array<int, 3>;
-    std::vector<channel_sums> running_sums_;  // along each screen row under the row being drawn
-    std::vector<int> grey_sums_;              // the same of a row of greys, on one channel
-    std::vector<std::uint8_t> differs_;       // of each screen column under the row, from an earlier row
-    std::vector<int> changed_columns_;        // running counts of the columns that differ
+    // Of each screen column under the row being drawn, its pixels' sums in
+    // the row's top half, then in its bottom half, running along the row.
+    std::vector<channel_sums> running_sums_;
+    std::vector<int> grey_sums_;         // the same of a row of greys, on one channel
+    std::vector<std::uint8_t> differs_;  // of each screen column under the row, from an earlier row
+    std::vector<int> changed_columns_;   // running counts of the columns that differ
     std::array<std::array<int, 3>, 256> palette_{};
     std::array<std::uint8_t, 256> grey_entry_{};  // 1 where an entry's three channels are one
     dac_registers palette_dac_{};
