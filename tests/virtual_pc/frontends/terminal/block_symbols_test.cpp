@@ -25,6 +25,18 @@ struct screen_of {
     screen_view view() const { return screen_view{memory, dac, 0}; }
 };
 
+// Appends the cells [first_column, end_column) of cell row `row` with
+// their colours, from the terminal's colours as reset; cells, when given,
+// gets them too.
+void append_row(block_symbols& blocks, std::string& out, const screen_view& screen, int row, int first_column,
+                int end_column, std::vector<drawn_cell>* cells = nullptr)
+{
+    const std::vector<drawn_cell>& drawn = blocks.draw_row(screen, row, first_column, end_column, nullptr, nullptr);
+    shown_colours from_reset;
+    blocks.append_cells(out, drawn.data(), drawn.size(), from_reset);
+    if (cells) cells->insert(cells->end(), drawn.begin(), drawn.end());
+}
+
 // The symbols of a row, without the colour sequences.
 std::string symbols(const std::string& row) { return std::regex_replace(row, std::regex("\x1b\\[[0-9;]*m"), ""); }
 
@@ -63,7 +75,7 @@ TEST(BlockSymbols, EachCellTakesTheBlockAndColoursOfItsQuadrants)
         c.paint(s);
         block_symbols blocks(32, 20, terminal_colours::truecolor);
         std::string row;
-        blocks.append_row(row, s.view(), 0, 0, 1);
+        append_row(blocks, row, s.view(), 0, 0, 1);
         std::string sym = symbols(row);
         if (!c.symbol.empty()) {
             // The block or its inverse with the colours swapped.
@@ -90,7 +102,7 @@ TEST(BlockSymbols, ColoursInTheCountChosenAndChangedOnlyWhenTheyChange)
     for (const auto& c : cases) {
         block_symbols blocks(32, 20, c.colours);
         std::string row;
-        blocks.append_row(row, s.view(), 3, 0, 32);
+        append_row(blocks, row, s.view(), 3, 0, 32);
         EXPECT_EQ(row, std::string(c.sequence) + std::string(32, ' ')) << "one colour for a flat row";
     }
 }
@@ -114,7 +126,7 @@ TEST(BlockSymbols, NoGlyphCoversMoreThanHalfItsCell)
          {terminal_colours::truecolor, terminal_colours::indexed_256, terminal_colours::indexed_16}) {
         block_symbols blocks(64, 24, colours);
         std::string all;
-        for (int row = 0; row < 24; ++row) blocks.append_row(all, s.view(), row, 0, 64);
+        for (int row = 0; row < 24; ++row) append_row(blocks, all, s.view(), row, 0, 64);
         std::string sym = symbols(all);
         for (const char* covering : {"\u2588", "\u259B", "\u259C", "\u2599", "\u259F"})
             EXPECT_EQ(sym.find(covering), std::string::npos) << covering;
@@ -170,7 +182,7 @@ TEST(BlockSymbols, EverySizeDrawsEveryCell)
             for (int row : {0, rows / 2, rows - 1}) {
                 std::string out;
                 std::vector<drawn_cell> cells;
-                blocks.append_row(out, s.view(), row, first, end, nullptr, &cells);
+                append_row(blocks, out, s.view(), row, first, end, &cells);
                 EXPECT_EQ(cells.size(), static_cast<std::size_t>(end - first)) << columns << " x " << rows;
             }
     }
@@ -190,7 +202,7 @@ TEST(BlockSymbols, TrueColoursAreOnesTheDacShows)
             for (int x = 0; x < 320; ++x) s.memory[y * 320 + x] = static_cast<std::uint8_t>(4 + (x + y) % 2);
         block_symbols blocks(32, 20, terminal_colours::truecolor);
         std::string row;
-        blocks.append_row(row, s.view(), 0, 0, 32);
+        append_row(blocks, row, s.view(), 0, 0, 32);
         return row;
     };
     struct {
@@ -231,8 +243,8 @@ TEST(BlockSymbols, GreysDrawTheSameCellsWithOrWithoutAColourInTheirRow)
             for (int y = 0; y < screen_height; ++y) coloured.memory[y * screen_width + screen_width - 1] = 100;
             std::string out;
             std::vector<drawn_cell> greys, with_colour;
-            blocks.append_row(out, s.view(), row, 0, columns, nullptr, &greys);
-            blocks.append_row(out, coloured.view(), row, 0, columns, nullptr, &with_colour);
+            append_row(blocks, out, s.view(), row, 0, columns, &greys);
+            append_row(blocks, out, coloured.view(), row, 0, columns, &with_colour);
             ASSERT_EQ(greys.size(), with_colour.size());
             const std::size_t compared = greys.size() - 2;  // the cells over the red pixel left out
             std::set<char32_t> glyphs;

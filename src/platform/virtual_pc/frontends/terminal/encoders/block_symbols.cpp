@@ -361,16 +361,6 @@ bool block_symbols::same_pixels(const screen_view& screen, const std::uint8_t* b
     return true;
 }
 
-void block_symbols::append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
-                               const cell_character* characters, std::vector<drawn_cell>* cells,
-                               const earlier_row* before)
-{
-    draw_row(screen, row, first_column, end_column, characters, before);
-    shown_colours from_reset;
-    append_cells(out, row_.data(), row_.size(), from_reset);
-    if (cells) cells->insert(cells->end(), row_.begin(), row_.end());
-}
-
 const std::vector<drawn_cell>& block_symbols::draw_row(const screen_view& screen, int row, int first_column,
                                                        int end_column, const cell_character* characters,
                                                        const earlier_row* before)

@@ -44,10 +44,10 @@ public:
     // A picture of columns x rows cells showing the whole screen.
     block_symbols(int columns, int rows, terminal_colours colours);
 
-    // Appends the cells [first_column, end_column) of cell row `row`, with
-    // their colours; the colours are left set at the end. characters, when
-    // given, holds a cell_character for each column of the row: those with
-    // a character are drawn as it.
+    // The cells [first_column, end_column) of cell row `row` (valid until
+    // the next row; append_cells() writes them). characters, when given,
+    // holds a cell_character for each column of the row: those with a
+    // character are drawn as it.
     // `before`, when given, is the same row drawn from `before->pixels`
     // with the same DAC: a cell whose pixels are the same there, and that
     // follows the same colours, is taken from it as it was.
@@ -55,10 +55,6 @@ public:
         const std::uint8_t* pixels;  // video memory as it was drawn from
         const drawn_cell* cells;     // the row's cells as they were drawn
     };
-    void append_row(std::string& out, const screen_view& screen, int row, int first_column, int end_column,
-                    const cell_character* characters = nullptr, std::vector<drawn_cell>* cells = nullptr,
-                    const earlier_row* before = nullptr);
-    // The same cells without their bytes (valid until the next row).
     const std::vector<drawn_cell>& draw_row(const screen_view& screen, int row, int first_column, int end_column,
                                             const cell_character* characters, const earlier_row* before);
 
