@@ -14,6 +14,12 @@
 // With PLOVENT_BENCH_BINARY=path, another build's plovent plays the same
 // six beside this one's (rows marked "other"), so that two builds are
 // compared under one load.
+//
+// With PLOVENT_BENCH_BYTE_FLOORS=1, a second round follows: for each of
+// this build's six, the floor writing as many bytes a step as that output
+// sent a screen, all six at once beside the plain floor again, the same
+// number of programs as the first round. What those bytes alone cost the
+// kernel is then beside what the output costs.
 #include <dirent.h>
 
 #include <chrono>
@@ -67,6 +73,7 @@ struct row {
     thread_counts at_settled, at_end;
     double seconds = 0, first_screen_ms = -1;
     std::size_t bytes = 0, screens = 0;
+    std::size_t floor_bytes = 0;  // a floor writing this many a step
     long peak_kib = 0;
     int status = -1;
 };
@@ -115,6 +122,43 @@ void run(row& r, const std::string& binary, std::vector<std::string> arguments, 
     r.status = result.exited ? result.exit_status : -result.signal;
 }
 
+void print_rows(const std::vector<row>& rows)
+{
+    std::printf("%-5s %-8s %-7s %12s %14s %10s %8s %7s %10s %8s %5s\n", "build", "output", "size", "cpu 0-end",
+                "cpu 2.5-end", "bytes/scr", "screens", "1st ms", "peak rss", "wakes/s", "exit");
+    for (const row& r : rows) {
+        double settled_s = settled.count() / 1000.0;
+        double per_screen = r.floor_bytes ? double(r.floor_bytes) : r.screens ? double(r.bytes) / double(r.screens) : 0;
+        double wakes = double(r.at_end.wakes - r.at_settled.wakes) / (r.seconds - settled_s);
+        std::printf("%-5s %-8s %-7s %10.2f %% %12.2f %% %10.0f %8zu %7.1f %6ld KiB %8.1f %5d\n", r.build.c_str(),
+                    r.output.c_str(), r.size.c_str(), 100.0 * r.at_end.cpu_seconds / r.seconds,
+                    100.0 * (r.at_end.cpu_seconds - r.at_settled.cpu_seconds) / (r.seconds - settled_s), per_screen,
+                    r.screens, r.first_screen_ms, r.peak_kib, wakes, r.status);
+    }
+}
+
+// Runs every row at once, each in its own pseudo-terminal.
+void run_all(std::vector<row>& rows, const std::vector<std::pair<std::string, std::string>>& builds,
+             const std::string& colorterm, double seconds)
+{
+    std::vector<std::thread> runs;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        runs.emplace_back([&, i] {
+            row& r = rows[i];
+            int c = 80, h = 24;
+            std::sscanf(r.size.c_str(), "%dx%d", &c, &h);
+            if (r.output == "floor") run(r, SLEEP_FLOOR_BINARY, {}, {}, c, h, seconds);
+            else if (r.floor_bytes > 0) run(r, SLEEP_FLOOR_BINARY, {std::to_string(r.floor_bytes)}, {}, c, h, seconds);
+            else
+                run(r, r.build == "other" ? builds.back().second : builds.front().second, {PLOVENT_DEMO_PICTURE},
+                    {"TERM=xterm-256color", colorterm.empty() ? "COLORTERM" : "COLORTERM=" + colorterm,
+                     "PLOVENT_DISPLAY=terminal", "PLOVENT_CLOCK=real", "PLOVENT_TERMINAL=" + r.output},
+                    c, h, seconds);
+        });
+    }
+    for (std::thread& t : runs) t.join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -131,32 +175,20 @@ int main(int argc, char** argv)
                 rows.push_back({build.first, output, std::to_string(c) + "x" + std::to_string(r)});
     rows.push_back({"", "floor", "80x24"});
 
-    std::vector<std::thread> runs;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        runs.emplace_back([&, i] {
-            row& r = rows[i];
-            int c = 80, h = 24;
-            std::sscanf(r.size.c_str(), "%dx%d", &c, &h);
-            if (r.output == "floor") run(r, SLEEP_FLOOR_BINARY, {}, {}, c, h, seconds);
-            else
-                run(r, r.build == "other" ? builds.back().second : builds.front().second, {PLOVENT_DEMO_PICTURE},
-                    {"TERM=xterm-256color", colorterm.empty() ? "COLORTERM" : "COLORTERM=" + colorterm,
-                     "PLOVENT_DISPLAY=terminal", "PLOVENT_CLOCK=real", "PLOVENT_TERMINAL=" + r.output},
-                    c, h, seconds);
-        });
-    }
-    for (std::thread& t : runs) t.join();
-
+    run_all(rows, builds, colorterm, seconds);
     std::printf("the demo for %.0f s a run, all at once; COLORTERM=%s\n", seconds, colorterm.c_str());
-    std::printf("%-5s %-8s %-7s %12s %14s %10s %8s %7s %10s %8s %5s\n", "build", "output", "size", "cpu 0-end",
-                "cpu 2.5-end", "bytes/scr", "screens", "1st ms", "peak rss", "wakes/s", "exit");
-    for (const row& r : rows) {
-        double settled_s = settled.count() / 1000.0;
-        double per_screen = r.screens ? double(r.bytes) / double(r.screens) : 0;
-        double wakes = double(r.at_end.wakes - r.at_settled.wakes) / (r.seconds - settled_s);
-        std::printf("%-5s %-8s %-7s %10.2f %% %12.2f %% %10.0f %8zu %7.1f %6ld KiB %8.1f %5d\n", r.build.c_str(),
-                    r.output.c_str(), r.size.c_str(), 100.0 * r.at_end.cpu_seconds / r.seconds,
-                    100.0 * (r.at_end.cpu_seconds - r.at_settled.cpu_seconds) / (r.seconds - settled_s), per_screen,
-                    r.screens, r.first_screen_ms, r.peak_kib, wakes, r.status);
-    }
+    print_rows(rows);
+
+    const char* byte_floors = std::getenv("PLOVENT_BENCH_BYTE_FLOORS");
+    if (!byte_floors || std::string_view(byte_floors) != "1") return 0;
+    std::vector<row> floors;
+    for (const row& r : rows)
+        if (r.build == "this" && r.screens > 0) {
+            floors.push_back({"bytes", r.output, r.size});
+            floors.back().floor_bytes = r.bytes / r.screens;
+        }
+    floors.push_back({"", "floor", "80x24"});
+    run_all(floors, builds, colorterm, seconds);
+    std::printf("\nthe floor writing each output's bytes a screen, every step, all at once\n");
+    print_rows(floors);
 }
