@@ -6,12 +6,29 @@
 // bytes cost a program that does nothing else.
 //
 //   sleep_floor [bytes a step]
+#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// The terminal as it was, given back when the floor is interrupted or
+// ended by a signal it can catch (run by hand, it is stopped that way).
+termios as_it_was{};
+volatile sig_atomic_t changed = 0;  // only then is there anything to give back
+
+void give_back(int)
+{
+    if (changed) tcsetattr(1, TCSANOW, &as_it_was);  // async-signal-safe
+    _exit(0);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -20,10 +37,11 @@ int main(int argc, char** argv)
     if (argc > 1) {
         bytes = std::strtoul(argv[1], nullptr, 10);
         if (bytes > sizeof block) bytes = sizeof block;
-        termios t{};
-        if (tcgetattr(1, &t) == 0) {
-            t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-            tcsetattr(1, TCSANOW, &t);
+        if (tcgetattr(1, &as_it_was) == 0) {
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(sig, give_back);
+            termios raw = as_it_was;
+            raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            changed = tcsetattr(1, TCSANOW, &raw) == 0;
         }
     }
     std::memset(block, ' ', bytes);
@@ -36,7 +54,7 @@ int main(int argc, char** argv)
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
         for (std::size_t done = 0; done < bytes;) {
             ssize_t n = write(1, block + done, bytes - done);
-            if (n <= 0) return 0;
+            if (n <= 0) give_back(0);
             done += static_cast<std::size_t>(n);
         }
     }
